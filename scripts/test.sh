@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# One command from a fresh Debian 12 machine to every test: installs, builds,
+# generates the data and runs the whole suite (unit tests, headless scripts and
+# the desktop tests under Xvfb).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+cd "$PLUMWIK_BUILD"
+ctest --output-on-failure -j "$(nproc)" --timeout 600

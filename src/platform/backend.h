@@ -1,0 +1,119 @@
+// The seam between the platform core (windows, messages, painting into
+// software surfaces, controls, dialogs, resources, files) and what is under
+// it: a real desktop (sdl) or a memory screen driven by a script (headless).
+//
+// A backend is a table of operations; the bootstrap list names every backend
+// built into the program, and the program picks one by name at start.
+// Operations a backend cannot offer are left null; the core then does without
+// (no cursor image, no beep, ...).
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace plat {
+
+// A software surface: 24 bits per pixel, blue-green-red, rows padded to a
+// multiple of 4 bytes, bottom row first (the layout of a 24-bit DIB). The
+// core's screen image and every bitmap use it, so copies are row moves.
+struct Surface {
+    int width = 0;
+    int height = 0;
+    int stride = 0;            // bytes per row, (3 * width + 3) & ~3
+    uint8_t* bits = nullptr;   // stride * height bytes; row y (from the top) at (height - 1 - y) * stride
+};
+
+inline int SurfaceStride(int width) { return (3 * width + 3) & ~3; }
+inline uint8_t* SurfaceRow(const Surface& s, int y) { return s.bits + static_cast<size_t>(s.height - 1 - y) * s.stride; }
+
+enum class EventKind {
+    None,
+    MouseMove,      // x, y: screen pixels of the 1024 by 768 screen
+    ButtonDown,     // button, x, y
+    ButtonUp,       // button, x, y
+    KeyDown,        // vk: virtual-key code (letters as their capital's code)
+    KeyUp,          // vk
+    Activate,       // active: 1 the program got the foreground, 0 it lost it
+    CloseRequest,   // the desktop asks the program to close (Alt+F4, window manager)
+    Raise,          // another copy of the program asks this one to come to the front
+};
+
+enum MouseButton { kLeftButton = 0, kRightButton = 1 };
+
+struct Event {
+    EventKind kind = EventKind::None;
+    int x = 0;
+    int y = 0;
+    int button = kLeftButton;
+    int vk = 0;
+    int active = 0;
+};
+
+// A cursor image: 32-bit pixels 0xAARRGGBB, top row first, not premultiplied.
+struct CursorImage {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    const uint32_t* argb = nullptr;
+};
+
+struct BackendOps {
+    const char* name;
+
+    // Opens the screen of width by height pixels. False when the backend cannot
+    // run here (for sdl: no display).
+    bool (*Init)(int width, int height);
+    void (*Shutdown)();
+
+    // Shows the given rectangles (screen pixels) of the core's screen image.
+    void (*Present)(const Surface& screen, const RECT* dirty, int count);
+
+    // Events. PollEvent never blocks. WaitEvent blocks until an event is
+    // pending, Wake was called (from any thread) or timeoutMs passed (-1: no
+    // limit); it returns whether an event may be pending.
+    bool (*PollEvent)(Event* out);
+    bool (*WaitEvent)(int timeoutMs);
+    void (*Wake)();
+
+    // The program's clock: milliseconds since an arbitrary start, and sleeping.
+    // The headless backend runs a clock that its script drives.
+    uint32_t (*Ticks)();
+    void (*Delay)(uint32_t ms);
+
+    // Pointer.
+    void* (*CreateCursor)(const CursorImage& image);
+    void (*FreeCursor)(void* cursor);
+    void (*SetCursor)(void* cursor);               // null: no image (hidden)
+    void (*ShowCursor)(bool visible);
+    void (*WarpPointer)(int x, int y);             // screen pixels
+    void (*ClipPointer)(const RECT* screenRect);   // null: free
+
+    // A modal message box; returns the button chosen (IDOK, IDCANCEL, ...).
+    int (*MessageBox)(const char* text, const char* caption, UINT type);
+    void (*Beep)(UINT type);
+
+    // Full screen and window management of the one top-level window.
+    bool (*EnterFullScreen)(int width, int height, int bitsPerPixel);
+    bool (*LeaveFullScreen)();
+    void (*RaiseWindow)();       // restore if minimised, bring to front
+    bool (*IsMinimized)();
+    void (*Minimize)();
+
+    // Sound: starts a RIFF WAVE image at once, cutting off the one playing.
+    void (*PlayWave)(const uint8_t* data, size_t size);
+    void (*StopWave)();
+};
+
+// Every backend built in, ending with null.
+extern const BackendOps* const kBootstrap[];
+
+// Finds a backend by name and makes it current (calls Init). Null when no
+// backend of that name exists or it cannot run here.
+const BackendOps* StartBackend(const char* name, int width, int height);
+void StopBackend();
+const BackendOps* CurrentBackend();
+
+}  // namespace plat
