@@ -1,0 +1,47 @@
+#include "platform/backend.h"
+
+#include <cstring>
+
+namespace plat {
+
+// Backends are defined in their own folders (headless/, sdl/); a build that
+// leaves one out simply has a null entry here, which the lookup skips.
+extern const BackendOps kHeadlessBackend __attribute__((weak));
+extern const BackendOps kSdlBackend __attribute__((weak));
+
+const BackendOps* const kBootstrap[] = {
+    &kSdlBackend,
+    &kHeadlessBackend,
+    nullptr,
+};
+
+namespace {
+const BackendOps* g_current = nullptr;
+constexpr size_t kBootstrapSize = sizeof(kBootstrap) / sizeof(kBootstrap[0]) - 1;
+}
+
+const BackendOps* StartBackend(const char* name, int width, int height)
+{
+    StopBackend();
+    for (size_t i = 0; i < kBootstrapSize; ++i) {
+        const BackendOps* ops = kBootstrap[i];
+        if (!ops || !name || std::strcmp(ops->name, name) != 0) continue;
+        if (ops->Init && !ops->Init(width, height)) return nullptr;
+        g_current = ops;
+        return ops;
+    }
+    return nullptr;
+}
+
+void StopBackend()
+{
+    if (g_current && g_current->Shutdown) g_current->Shutdown();
+    g_current = nullptr;
+}
+
+const BackendOps* CurrentBackend()
+{
+    return g_current;
+}
+
+}  // namespace plat
