@@ -18,10 +18,8 @@
 // Notification code of a click, the high word of WM_COMMAND's wParam.
 #define BN_CLICKED 0
 
-// BM_GETSTATE bits.
-#define BST_UNCHECKED 0x0000
-#define BST_PUSHED 0x0004
-#define BST_FOCUS 0x0008
+// The button messages (BM_SETSTATE, ...) and BM_GETSTATE's bits are in
+// platform/user.h.
 
 // Owner-draw control types, actions and states.
 #define ODT_BUTTON 4
@@ -52,8 +50,9 @@ namespace plat {
 // ("BUTTON" in a dialog template is the same class).
 inline constexpr const char* kButtonClassName = "button";
 
-// Registers the built-in control classes once; the window system calls it
-// before its first class lookup, so "button" is always known.
+// Registers the built-in control classes unless they are registered already
+// (the window system forgets every class when it is reset). The window
+// system calls it when a class lookup fails, so "button" is always known.
 void RegisterControlClasses();
 
 }  // namespace plat

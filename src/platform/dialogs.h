@@ -68,9 +68,6 @@ LONG GetDialogBaseUnits();
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner,
                                 DLGPROC dialogProc, LPARAM initParam);
 BOOL EndDialog(HWND dialog, INT_PTR result);
-// The item of the dialog with the given control identifier.
-HWND GetDlgItem(HWND dialog, int id);
-int GetDlgCtrlID(HWND control);
 
 namespace plat {
 
