@@ -20,7 +20,6 @@ protected:
         plat::headless::Reset();
         ASSERT_NE(plat::StartBackend("headless", 1024, 768), nullptr);
         plat::ResetWindowSystem();
-        plat::RegisterControlClasses();
     }
 
     void TearDown() override

@@ -198,7 +198,6 @@ LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 int RunDemoProgram(HINSTANCE instance)
 {
     g_demo = DemoState{};
-    RegisterControlClasses();
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = DemoWindowProc;
