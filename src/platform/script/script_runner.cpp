@@ -21,6 +21,11 @@ namespace {
 // After the last line the program is asked to close; if it is still running
 // this much later (of its own time) it is made to quit.
 constexpr uint32_t kCloseGraceMs = 5000;
+// What an input line lets pass of the program's time before the next line.
+// The next line must not run before the program has handled the input and
+// repainted, and the headless clock only moves once the program waits or
+// sleeps, that is once it has nothing left to do.
+constexpr uint32_t kInputSettleMs = 1;
 
 // The sound effects the program plays, so a trace can name them.
 const char* const kWaveNames[] = {"ClearWAVE", "FlipWAVE", "PeelWAVE", "RemoveWAVE", "StickWAVE", "SelectWAVE"};
@@ -77,6 +82,22 @@ std::string DescribeTraceEntry(const headless::TraceEntry& entry)
         return "beep " + std::to_string(entry.value);
     default:
         return {};
+    }
+}
+
+bool IsInput(CommandKind kind)
+{
+    switch (kind) {
+    case CommandKind::Move:
+    case CommandKind::Press:
+    case CommandKind::Release:
+    case CommandKind::Click:
+    case CommandKind::Key:
+    case CommandKind::Activate:
+    case CommandKind::Close:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -144,11 +165,16 @@ void ScriptRunner::RunNext()
         return;
     }
     FlushTrace();
+    if (m_next >= m_commands.size() && delay == 0) {
+        Finish();
+        return;
+    }
     headless::ScheduleAction(headless::Now() + delay, [this] { RunNext(); });
 }
 
 bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
 {
+    *nextDelay = IsInput(command.kind) ? kInputSettleMs : 0;
     switch (command.kind) {
     case CommandKind::Move:
         headless::MoveMouse(command.x, command.y);
