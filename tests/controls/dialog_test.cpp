@@ -291,4 +291,35 @@ TEST_F(DialogTest, QuitDuringTheDialogEndsItAndReachesTheMainLoop)
     EXPECT_EQ(msg.wParam, 3u);
 }
 
+TEST_F(DialogTest, DestroyingTheOwnerTakesTheDialogWithIt)
+{
+    INT_PTR result = RunDialog([this] { DestroyWindow(m_owner); });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(IsWindow(m_owner));
+    EXPECT_EQ(TheDialog(), nullptr);
+    EXPECT_EQ(EndDialog(nullptr, 1), FALSE);
+}
+
+TEST_F(DialogTest, AChildOwnerMeansItsTopLevelWindow)
+{
+    HWND child = CreateWindowExA(0, "DialogTestOwner", "", WS_CHILD | WS_VISIBLE, 90, 90, 844, 588, m_owner,
+                                 PLAT_ID_AS_MENU(5), nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    plat::headless::ScheduleAction(plat::headless::Now() + 10, [this] {
+        HWND dialog = TheDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(GetParent(dialog), m_owner);
+        EXPECT_FALSE(IsWindowEnabled(m_owner));
+        RECT r;
+        GetWindowRect(dialog, &r);
+        EXPECT_EQ(r.left, 332);
+        EXPECT_EQ(r.top, 204);
+        plat::headless::Key(VK_RETURN);
+    });
+    auto* dlg = static_cast<LPCDLGTEMPLATEA>(GlobalLock(m_template));
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, dlg, child, OkDialogProc, 0), 1);
+    GlobalUnlock(m_template);
+    EXPECT_TRUE(IsWindowEnabled(m_owner));
+}
+
 }  // namespace

@@ -175,6 +175,19 @@ TEST_F(ScriptRunnerTest, ActivationAndTheCloseRequest)
     EXPECT_EQ(m_exitCode, 0);
 }
 
+TEST_F(ScriptRunnerTest, TheCloseRequestDuringADialogEndsTheProgram)
+{
+    EXPECT_EQ(Run("key D\n"
+                  "wait 10\n"
+                  "close\n"
+                  "wait 10\n"
+                  "shot FILE/never.png\n"),
+              "");
+    EXPECT_EQ(m_exitCode, 0);
+    EXPECT_EQ(plat::MainWindow(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(m_scratch.Path("never.png")));
+}
+
 TEST_F(ScriptRunnerTest, AScriptThatEndsClosesTheProgram)
 {
     EXPECT_EQ(Run("wait 10\n"), "");
