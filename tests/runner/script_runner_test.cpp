@@ -209,15 +209,31 @@ TEST_F(ScriptRunnerTest, TraceNamesCursorChangesWithTheProgramsTime)
 {
     // A one-pixel arrow, so that the demo sets a cursor when the pointer moves.
     static const uint8_t kArrow[] = {'P', 'W', 'C', '1', 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF};
-    static const plat::ResourceEntry kTable[] = {{"CURSOR", "ArrowCursor", 0, kArrow, sizeof kArrow}};
-    plat::RegisterResources(kTable, 1);
+    static const uint8_t kPeel[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    static const plat::ResourceEntry kTable[] = {
+        {"CURSOR", "ArrowCursor", 0, kArrow, sizeof kArrow},
+        {"WAVE", "PeelWAVE", 0, kPeel, sizeof kPeel},
+    };
+    plat::RegisterResources(kTable, 2);
+    // What the sound player and the MIDI output would do at 43 ms; before the
+    // trace starts, a note that must not appear.
+    plat::headless::ScheduleAction(20, [] { ScriptRunner::TraceMidiMessage(0x7F3C90); });
+    plat::headless::ScheduleAction(43, [] {
+        plat::CurrentBackend()->PlayWave(kPeel, sizeof kPeel);
+        ScriptRunner::TraceMidiMessage(0x7F3C90);   // note on, middle C
+        ScriptRunner::TraceMidiMessage(0x05C1);     // program change: one data byte
+    });
     EXPECT_EQ(Run("wait 40\n"
                   "trace FILE/trace.txt\n"
                   "move 10 10\n"
                   "wait 5\n"),
               "");
-    std::string trace = m_scratch.Read("trace.txt");
-    EXPECT_NE(trace.find("40 cursor ArrowCursor\n"), std::string::npos) << trace;
+    EXPECT_EQ(m_scratch.Read("trace.txt"),
+              "40 cursor ArrowCursor\n"
+              "43 sound PeelWAVE\n"
+              "43 midi 90 3C 7F\n"
+              "43 midi C1 05\n"
+              "46 cursor none\n");   // the window went at the end of the script
 }
 
 TEST_F(ScriptRunnerTest, KeyCodes)

@@ -15,6 +15,7 @@
 namespace plat::script {
 
 ScriptRunner* ScriptRunner::s_current = nullptr;
+std::mutex ScriptRunner::s_extraLock;
 
 namespace {
 
@@ -133,6 +134,7 @@ ScriptRunner::ScriptRunner(std::vector<Command> commands, std::string scriptName
 ScriptRunner::~ScriptRunner()
 {
     FlushTrace();
+    std::lock_guard<std::mutex> lock(s_extraLock);
     if (s_current == this) {
         s_current = nullptr;
         SetDialogStartHook(nullptr);
@@ -141,7 +143,10 @@ ScriptRunner::~ScriptRunner()
 
 void ScriptRunner::Start()
 {
-    s_current = this;
+    {
+        std::lock_guard<std::mutex> lock(s_extraLock);
+        s_current = this;
+    }
     SetDialogStartHook(&ScriptRunner::DialogStartHook);
     m_boxesSeen = headless::MessageBoxes().size();
     m_traceEntriesSeen = headless::Trace().size();
@@ -222,7 +227,10 @@ bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
         }
         m_traceEntriesSeen = headless::Trace().size();
         m_traceBoxesSeen = headless::MessageBoxes().size();
-        m_extraLines.clear();
+        {
+            std::lock_guard<std::mutex> lock(s_extraLock);
+            m_extraLines.clear();
+        }
         return true;
     }
     return true;
@@ -278,13 +286,34 @@ void ScriptRunner::OnDialogStart()
 
 void ScriptRunner::TraceLine(const std::string& text)
 {
-    if (s_current && s_current->m_trace) s_current->m_extraLines.emplace_back(headless::Now(), text);
+    std::lock_guard<std::mutex> lock(s_extraLock);
+    if (s_current) s_current->m_extraLines.emplace_back(headless::Now(), text);
+}
+
+void ScriptRunner::TraceMidiMessage(uint32_t message)
+{
+    int status = message & 0xFF;
+    // Program changes and channel pressure carry one data byte, the rest two.
+    int kind = status & 0xF0;
+    bool oneDataByte = kind == 0xC0 || kind == 0xD0;
+    char text[32];
+    if (oneDataByte)
+        std::snprintf(text, sizeof text, "midi %02X %02X", status, (message >> 8) & 0x7F);
+    else
+        std::snprintf(text, sizeof text, "midi %02X %02X %02X", status, (message >> 8) & 0x7F, (message >> 16) & 0x7F);
+    TraceLine(text);
 }
 
 void ScriptRunner::FlushTrace()
 {
+    // At equal times: the backend's records, then message boxes, then the
+    // lines of other layers.
+    std::vector<std::pair<uint32_t, std::string>> lines, extras;
+    {
+        std::lock_guard<std::mutex> lock(s_extraLock);
+        extras.swap(m_extraLines);
+    }
     if (!m_trace) return;
-    std::vector<std::pair<uint32_t, std::string>> lines;
     const auto& entries = headless::Trace();
     // The trace may have been cleared by someone else; start over then.
     if (m_traceEntriesSeen > entries.size()) m_traceEntriesSeen = 0;
@@ -303,8 +332,7 @@ void ScriptRunner::FlushTrace()
                                          " answer " + AnswerName(box.answer));
     }
     m_traceBoxesSeen = boxes.size();
-    for (auto& extra : m_extraLines) lines.push_back(std::move(extra));
-    m_extraLines.clear();
+    for (auto& extra : extras) lines.push_back(std::move(extra));
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& line : lines) *m_trace << line.first << ' ' << line.second << '\n';

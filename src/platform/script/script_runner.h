@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,10 @@ public:
 
     // For the layers the headless backend does not see (the MIDI output):
     // one trace line "TIME text" at the program's current time, when a trace
-    // is being written.
+    // is being written. Any thread may call these.
     static void TraceLine(const std::string& text);
+    // "TIME midi 90 3C 7F": a short message, status byte in the low byte.
+    static void TraceMidiMessage(uint32_t message);
 
 private:
     void RunNext();
@@ -69,8 +72,9 @@ private:
     std::unique_ptr<std::ofstream> m_trace;
     size_t m_traceEntriesSeen = 0;
     size_t m_traceBoxesSeen = 0;
-    std::vector<std::pair<uint32_t, std::string>> m_extraLines;
+    std::vector<std::pair<uint32_t, std::string>> m_extraLines;   // guarded by s_extraLock
 
+    static std::mutex s_extraLock;
     static ScriptRunner* s_current;
 };
 
