@@ -2,6 +2,7 @@
 // enabling, activation and focus, window longs, the default procedure.
 #include "platform/window_core.h"
 
+#include "platform/controls.h"
 #include "platform/gdi.h"
 
 #include <algorithm>
@@ -230,6 +231,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     State& s = S();
     EnsureScreen();
     WindowClass* cls = FindClass(className);
+    if (!cls) {
+        // The built-in controls ("button") register on first use, and again
+        // after a reset has forgotten every class.
+        plat::RegisterControlClasses();
+        cls = FindClass(className);
+    }
     if (!cls) return nullptr;
     const bool child = (style & WS_CHILD) != 0;
     if (parent && parent->desktop) parent = nullptr;
