@@ -230,6 +230,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 {
     State& s = S();
     EnsureScreen();
+    s.uiThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     WindowClass* cls = FindClass(className);
     if (!cls) {
         // The built-in controls ("button") register on first use, and again

@@ -2,6 +2,8 @@
 // headless.h for the model.
 #include "platform/headless/headless.h"
 
+#include "platform/window_internal.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -240,6 +242,7 @@ uint32_t Ticks()
 void Delay(uint32_t ms)
 {
     ++H().stats.delays;
+    FlushScreen();
     RunClockTo(uint64_t(H().now) + ms);
 }
 
