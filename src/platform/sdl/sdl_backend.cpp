@@ -8,6 +8,7 @@
 // manager (SDL's desktop full-screen flag needs one to take effect), and a
 // program that dies leaves the desktop as it was, since nothing was switched.
 #include "platform/instance_channel.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
 
 #include <algorithm>
@@ -50,6 +51,41 @@ bool CreateTexture(int width, int height)
     return g_state.texture != nullptr;
 }
 
+// Whether an OpenGL renderer draws with the processor (Mesa's llvmpipe under
+// Xvfb or on a machine without a graphics driver). Then SDL's own software
+// renderer does the same work cheaper: measured here, 5 ms a frame on one
+// thread against 8.5 ms spread over fifteen.
+bool DrawsWithProcessor(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const auto* name = reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */));
+    if (!name) return false;
+    return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software Rasterizer") ||
+           std::strstr(name, "swrast");
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window)
+{
+    // A renderer named by the user (SDL_RENDER_DRIVER) is taken as it is.
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        SDL_Renderer* chosen = SDL_CreateRenderer(window, -1, 0);
+        if (chosen) return chosen;
+    } else {
+        SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (accelerated && !DrawsWithProcessor(accelerated)) return accelerated;
+        if (accelerated) SDL_DestroyRenderer(accelerated);
+    }
+    // The software renderer would otherwise put its window image on screen
+    // through an accelerated renderer again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 bool Init(int width, int height)
 {
     if (g_state.running) return true;
@@ -67,11 +103,7 @@ bool Init(int width, int height)
     g_state.screenWidth = width;
     g_state.screenHeight = height;
     g_state.window = SDL_CreateWindow("Plumwik 3", 0, 0, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-    if (g_state.window) g_state.renderer = SDL_CreateRenderer(g_state.window, -1, 0);
-    if (!g_state.renderer) {
-        // Some drivers refuse an accelerated renderer; the software one always works.
-        if (g_state.window) g_state.renderer = SDL_CreateRenderer(g_state.window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    if (g_state.window) g_state.renderer = CreateRenderer(g_state.window);
     const Uint32 userEvents = SDL_RegisterEvents(1);
     if (!g_state.window || !g_state.renderer || userEvents == static_cast<Uint32>(-1) ||
         !CreateTexture(width, height)) {
@@ -486,7 +518,6 @@ void WindowSizeChanged()
 
 namespace plat {
 
-extern const BackendOps kSdlBackend;
 const BackendOps kSdlBackend = {
     "sdl",
     sdl::Init,
