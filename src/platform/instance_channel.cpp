@@ -133,9 +133,19 @@ bool WaitFor(int fd, short events, int timeoutMs)
     }
 }
 
-bool ReadByte(int fd, char* c, int timeoutMs)
+bool ReadByte(int fd, char* c, int timeoutMs, int stopFd = -1)
 {
-    if (!WaitFor(fd, POLLIN, timeoutMs)) return false;
+    if (stopFd >= 0) {
+        // Waits for the byte or the stop signal, whichever comes first.
+        pollfd p[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        int n;
+        do {
+            n = poll(p, 2, timeoutMs);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0 || p[1].revents || !(p[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+    } else if (!WaitFor(fd, POLLIN, timeoutMs)) {
+        return false;
+    }
     for (;;) {
         const ssize_t n = recv(fd, c, 1, 0);
         if (n == 1) return true;
@@ -255,7 +265,7 @@ private:
     void Serve(int client)
     {
         char request = 0;
-        while (ReadByte(client, &request, kAnswerTimeoutMs)) {
+        while (ReadByte(client, &request, kAnswerTimeoutMs, m_stop[0])) {
             bool answer = true;
             switch (request) {
             case kIsMinimized: {

@@ -84,15 +84,33 @@ Point2 WindowToScreen(const Letterbox& box, int screenWidth, int screenHeight, i
     return p;
 }
 
+namespace {
+
+// ceil(a * b / c) for non-negative a and positive b, c.
+int ScaleCeil(long long a, long long b, long long c)
+{
+    return static_cast<int>((a * b + c - 1) / c);
+}
+
+// The middle one of the window pixels that show screen pixel s (those whose
+// floor(w * screen / window) is s); the nearest one when the screen is shrunk
+// so much that s has none.
+int MiddleWindowPixel(int s, int screenSize, int windowSize)
+{
+    const int first = ScaleCeil(s, windowSize, screenSize);
+    const int last = ScaleCeil(s + 1, windowSize, screenSize) - 1;
+    const int middle = last >= first ? (first + last) / 2 : first;
+    return std::min(middle, std::max(windowSize - 1, 0));
+}
+
+}  // namespace
+
 Point2 ScreenToWindow(const Letterbox& box, int screenWidth, int screenHeight, int screenX, int screenY)
 {
     Point2 p;
     if (screenWidth <= 0 || screenHeight <= 0) return p;
-    const int x = ClampCoordinate(screenX, screenWidth);
-    const int y = ClampCoordinate(screenY, screenHeight);
-    // The centre of the screen pixel, so the way back lands on the same pixel.
-    p.x = box.x + ScaleFloor(2 * x + 1, box.width, 2LL * screenWidth);
-    p.y = box.y + ScaleFloor(2 * y + 1, box.height, 2LL * screenHeight);
+    p.x = box.x + MiddleWindowPixel(ClampCoordinate(screenX, screenWidth), screenWidth, box.width);
+    p.y = box.y + MiddleWindowPixel(ClampCoordinate(screenY, screenHeight), screenHeight, box.height);
     return p;
 }
 
