@@ -146,6 +146,9 @@ void ConvertEvent(const Event& e)
             if (IsIconic(s.mainWindow)) ShowWindow(s.mainWindow, SW_RESTORE);   // raises it too
             else if (backend && backend->RaiseWindow) backend->RaiseWindow();
             SetForegroundWindow(s.mainWindow);
+            // A copy started again finds this one behind a modal dialog too:
+            // it comes back usable.
+            EnableWindow(s.mainWindow, TRUE);
         }
         break;
     case EventKind::None:
