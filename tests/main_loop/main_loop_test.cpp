@@ -3,6 +3,7 @@
 // (the clock jumps, no turns are spent) while another application is active.
 #include "app/main_loop.h"
 #include "app/page_window.h"
+#include "platform/gdi.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "platform/window_internal.h"
@@ -106,6 +107,28 @@ protected:
     HWND m_main = nullptr;
     CPageWindow* m_page = nullptr;
 };
+
+TEST_F(MainLoop, PageWindowIsAVisibleChildOfItsClassWithTheRecordDefaults)
+{
+    WindowClassRecord record;
+    record.Fill(TestPageProc, "AnyClass", nullptr);
+    EXPECT_EQ(record.cbSize, 48u);
+    EXPECT_EQ(record.style, 3u);
+    EXPECT_EQ(record.hbrBackground, GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(record.hCursor, nullptr);
+
+    HWND page = m_page->getHWnd();
+    EXPECT_EQ(GetParent(page), m_main);
+    EXPECT_EQ(plat::WindowClassName(page), "ChildWindowTemplateClass");
+    EXPECT_TRUE(GetWindowLongA(page, GWL_STYLE) & WS_VISIBLE);
+    RECT r;
+    GetWindowRect(page, &r);
+    EXPECT_EQ(r.left, 90);
+    EXPECT_EQ(r.bottom, 678);
+    // A second page window reuses the registered class.
+    CPageWindow again(TestPageProc, "ChildWindowTemplateClass", nullptr, 0, 0, 10, 10, m_main);
+    EXPECT_NE(again.getHWnd(), nullptr);
+}
 
 TEST_F(MainLoop, RedrawsEvery10msWhileActiveAndWaitsWhileInactive)
 {

@@ -613,6 +613,22 @@ TEST_F(WindowSystem, SeveralInvalidationsMakeOnePaintParentsFirst)
     EXPECT_TRUE(CallsOf(WM_ERASEBKGND).empty());
 }
 
+TEST_F(WindowSystem, UpdateWindowPaintsAtOnceOnlyWhatIsInvalid)
+{
+    HWND w = Top(0, 0, 100, 100);
+    Pump();
+    g_calls.clear();
+    UpdateWindow(w);
+    EXPECT_TRUE(CallsOf(WM_PAINT).empty());
+    InvalidateRect(w, nullptr, FALSE);
+    UpdateWindow(w);   // sent, not queued
+    EXPECT_EQ(CallsOf(WM_PAINT).size(), 1u);
+    InvalidateRect(w, nullptr, FALSE);
+    ValidateRect(w, nullptr);
+    Pump();
+    EXPECT_EQ(CallsOf(WM_PAINT).size(), 1u);
+}
+
 TEST_F(WindowSystem, EraseFillsWithTheClassBrushOnlyWhenAsked)
 {
     RegisterTestClass("GrayClass", nullptr, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
