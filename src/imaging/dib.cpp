@@ -146,7 +146,12 @@ CopyRowsFn ChooseCopyRows()
     return __builtin_cpu_supports("avx2") ? &CopyRowsWide : &CopyRowsPlain;
 }
 
-const CopyRowsFn kCopyRows = ChooseCopyRows();
+// Chosen on first use, so a copy made during another file's static set-up works too.
+CopyRowsFn CopyRows()
+{
+    static const CopyRowsFn chosen = ChooseCopyRows();
+    return chosen;
+}
 
 BITMAPINFO* NewInfoBlock()
 {
@@ -523,7 +528,7 @@ void CDIB::BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, 
 {
     if (cache && sx == 0 && width == Width()) {
         // Whole rows of the picture (the usual sprite draw): every run as it stands.
-        kCopyRows(cache->runs.data(), cache->rowStart.data(), src, srcStride, dst + 3 * static_cast<size_t>(tx), dstStride,
+        CopyRows()(cache->runs.data(), cache->rowStart.data(), src, srcStride, dst + 3 * static_cast<size_t>(tx), dstStride,
                   sy + height - 1, height);
         return;
     }
