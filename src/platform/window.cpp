@@ -113,7 +113,7 @@ void SendMove(HWND w)
 HWND FirstShownTopLevel(HWND except)
 {
     for (HWND t : S().topLevels)
-        if (t != except && ShownDeep(t) && EnabledDeep(t)) return t;
+        if (t != except && !t->destroying && ShownDeep(t) && EnabledDeep(t)) return t;
     return nullptr;
 }
 
@@ -123,7 +123,8 @@ void ActivateAnotherThan(HWND w)
 {
     State& s = S();
     if (s.active != w) return;
-    HWND next = (Live(w->owner) && ShownDeep(w->owner)) ? w->owner : FirstShownTopLevel(w);
+    HWND owner = w->owner;
+    HWND next = (Live(owner) && !owner->destroying && ShownDeep(owner)) ? owner : FirstShownTopLevel(w);
     s.active = nullptr;
     if (next) SetActiveWindow(next);
 }
@@ -132,7 +133,7 @@ void MoveFocusOutOf(HWND w)
 {
     State& s = S();
     if (!s.focus || !IsDescendant(w, s.focus)) return;
-    HWND target = (s.active && !IsDescendant(w, s.active)) ? s.active : nullptr;
+    HWND target = (Live(s.active) && !s.active->destroying && !IsDescendant(w, s.active)) ? s.active : nullptr;
     SetFocus(target);
 }
 
@@ -230,6 +231,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 {
     State& s = S();
     EnsureScreen();
+    s.uiThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     WindowClass* cls = FindClass(className);
     if (!cls) {
         // The built-in controls ("button") register on first use, and again
