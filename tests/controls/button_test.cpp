@@ -28,6 +28,7 @@ struct CommandRecord {
 std::vector<DrawRecord> g_draws;
 std::vector<CommandRecord> g_commands;
 std::vector<UINT> g_subclassSaw;
+std::vector<WPARAM> g_setCursorFrom;
 WNDPROC g_oldButtonProc = nullptr;
 
 constexpr COLORREF kPressedFace = 0x000000C0;
@@ -50,6 +51,9 @@ LRESULT ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         g_commands.push_back({wParam, lParam});
         return 0;
+    case WM_SETCURSOR:
+        g_setCursorFrom.push_back(wParam);
+        return 1;
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -72,6 +76,7 @@ protected:
         g_draws.clear();
         g_commands.clear();
         g_subclassSaw.clear();
+        g_setCursorFrom.clear();
         g_oldButtonProc = nullptr;
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof wc;
@@ -237,6 +242,28 @@ TEST_F(ButtonTest, SubclassedButtonKeepsWorkingThroughCallWindowProc)
     Pump();
     EXPECT_TRUE(g_subclassSaw.empty());
     ExpectDraws(TakeDraws(), {{ODA_DRAWENTIRE, ODS_SELECTED | ODS_FOCUS}}, "paint after detaching");
+}
+
+TEST_F(ButtonTest, TheParentIsAskedForTheCursorOverTheButton)
+{
+    MoveMouse(130, 130);
+    Pump();
+    ASSERT_FALSE(g_setCursorFrom.empty());
+    EXPECT_EQ(g_setCursorFrom.back(), reinterpret_cast<WPARAM>(m_button));
+}
+
+TEST_F(ButtonTest, CaptureTakenAwayEndsThePressWithoutACommand)
+{
+    MoveMouse(130, 130);
+    PressButton();
+    Pump();
+    TakeDraws();
+    SetCapture(m_parent);
+    ExpectDraws(TakeDraws(), {{ODA_SELECT, ODS_FOCUS}}, "capture lost");
+    ReleaseCapture();
+    ReleaseButton();
+    Pump();
+    EXPECT_TRUE(g_commands.empty());
 }
 
 TEST_F(ButtonTest, SpaceClicksTheFocusedButton)
