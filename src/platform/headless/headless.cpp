@@ -553,6 +553,15 @@ void QueueMessageBoxAnswer(int answer)
     H().answers.push_back(answer);
 }
 
+bool TakeQueuedAnswer(int* answer)
+{
+    State& h = H();
+    if (h.answers.empty()) return false;
+    *answer = h.answers.front();
+    h.answers.pop_front();
+    return true;
+}
+
 void SetDefaultMessageBoxAnswer(int answer)
 {
     H().defaultAnswer = answer;

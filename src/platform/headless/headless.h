@@ -94,6 +94,10 @@ struct MessageBoxRecord {
 // Answers are used in order; with none queued a box answers defaultAnswer.
 void QueueMessageBoxAnswer(int answer);
 void SetDefaultMessageBoxAnswer(int answer);          // initially 1 (OK)
+// Takes the next queued answer for something else that is answered in turn
+// with the message boxes (the script runner's picture dialogs); false when
+// none is queued.
+bool TakeQueuedAnswer(int* answer);
 const std::vector<MessageBoxRecord>& MessageBoxes();
 
 // ---- trace

@@ -148,16 +148,13 @@ void ScriptRunner::Start()
         s_current = this;
     }
     SetDialogStartHook(&ScriptRunner::DialogStartHook);
-    m_boxesSeen = headless::MessageBoxes().size();
     m_traceEntriesSeen = headless::Trace().size();
-    m_traceBoxesSeen = m_boxesSeen;
-    UpdateDefaultAnswer();
+    m_traceBoxesSeen = headless::MessageBoxes().size();
     headless::ScheduleAction(headless::Now(), [this] { RunNext(); });
 }
 
 void ScriptRunner::RunNext()
 {
-    SyncMessageBoxes();
     FlushTrace();
     if (m_next >= m_commands.size()) {
         Finish();
@@ -201,8 +198,7 @@ bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
         *nextDelay = static_cast<uint32_t>(command.ms);
         return true;
     case CommandKind::Answer:
-        m_answers.push_back(command.answerOk ? IDOK : IDCANCEL);
-        UpdateDefaultAnswer();
+        headless::QueueMessageBoxAnswer(command.answerOk ? IDOK : IDCANCEL);
         return true;
     case CommandKind::Activate:
         headless::Activate(command.active);
@@ -250,38 +246,18 @@ void ScriptRunner::Finish()
     headless::ScheduleAction(headless::Now() + kCloseGraceMs, [] { PostQuitMessage(0); });
 }
 
-// Message boxes are answered by the headless backend with its default
-// answer, which is kept at the front of the script's queue; every box that
-// was shown since the last look used one answer up.
-void ScriptRunner::SyncMessageBoxes()
-{
-    size_t shown = headless::MessageBoxes().size();
-    while (m_boxesSeen < shown) {
-        ++m_boxesSeen;
-        if (!m_answers.empty()) m_answers.pop_front();
-    }
-    UpdateDefaultAnswer();
-}
-
-void ScriptRunner::UpdateDefaultAnswer()
-{
-    headless::SetDefaultMessageBoxAnswer(m_answers.empty() ? IDOK : m_answers.front());
-}
-
 void ScriptRunner::DialogStartHook(HWND)
 {
     if (s_current) s_current->OnDialogStart();
 }
 
-// A queued answer reaches a picture dialog as the key that gives it.
+// A queued answer reaches a picture dialog as the key that gives it; the
+// queue is the one message boxes are answered from, so both take their
+// answers in the script's order.
 void ScriptRunner::OnDialogStart()
 {
-    SyncMessageBoxes();
-    if (m_answers.empty()) return;
-    int answer = m_answers.front();
-    m_answers.pop_front();
-    UpdateDefaultAnswer();
-    headless::Key(answer == IDOK ? VK_RETURN : VK_ESCAPE);
+    int answer;
+    if (headless::TakeQueuedAnswer(&answer)) headless::Key(answer == IDOK ? VK_RETURN : VK_ESCAPE);
 }
 
 void ScriptRunner::TraceLine(const std::string& text)

@@ -11,7 +11,6 @@
 #include "platform/types.h"
 
 #include <cstdint>
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -55,8 +54,6 @@ private:
     bool Execute(const Command& command, uint32_t* nextDelay);
     void Finish();
     void Fail(const Command& command, const std::string& message);
-    void SyncMessageBoxes();
-    void UpdateDefaultAnswer();
     void OnDialogStart();
     static void DialogStartHook(HWND dialog);
 
@@ -65,9 +62,6 @@ private:
     size_t m_next = 0;
     bool m_finished = false;
     std::string m_error;
-
-    std::deque<int> m_answers;       // IDOK or IDCANCEL, for the next boxes and dialogs
-    size_t m_boxesSeen = 0;          // message boxes already matched with an answer
 
     std::unique_ptr<std::ofstream> m_trace;
     size_t m_traceEntriesSeen = 0;
