@@ -234,6 +234,7 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
         return -1;
     }
 
+    HWND focusBefore = GetFocus();
     bool ownerWasEnabled = top && IsWindowEnabled(top);
     if (ownerWasEnabled) EnableWindow(top, FALSE);
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstItem), initParam) && firstItem)
@@ -250,7 +251,9 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
     state.closing = true;
     if (IsWindow(dialog)) DestroyWindow(dialog);
     Dialogs().erase(dialog);
-    if (IsWindow(top) && !GetFocus()) SetFocus(top);
+    // The keyboard goes back where it was before the dialog.
+    if (focusBefore && IsWindow(focusBefore) && IsWindowEnabled(focusBefore)) SetFocus(focusBefore);
+    else if (IsWindow(top) && !GetFocus()) SetFocus(top);
     return state.ended ? state.result : 0;
 }
 

@@ -173,6 +173,7 @@ TEST_F(DialogTest, MeasuresCentresAndReturnsOneOnEnter)
         EXPECT_FALSE(IsWindowEnabled(m_owner));
         HWND button = GetDlgItem(dialog, IDOK);
         ASSERT_NE(button, nullptr);
+        EXPECT_EQ(GetFocus(), button);   // WM_INITDIALOG returned 1: the first item has the focus
         GetWindowRect(button, &r);
         EXPECT_EQ(r.left, 332 + 114);
         EXPECT_EQ(r.top, 204 + 296);
@@ -188,6 +189,7 @@ TEST_F(DialogTest, MeasuresCentresAndReturnsOneOnEnter)
     EXPECT_TRUE(checked);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(IsWindowEnabled(m_owner));
+    EXPECT_EQ(GetFocus(), m_owner);
     EXPECT_EQ(TheDialog(), nullptr);
     EXPECT_EQ(g_log.initDialogs, 1);
     EXPECT_EQ(g_log.initParam, 0x1234);
