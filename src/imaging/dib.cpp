@@ -95,11 +95,15 @@ __attribute__((target("avx2"))) inline void CopyRunWide(BYTE* dst, const BYTE* s
     const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + n - 32));
     BYTE* tailDst = dst + n - 32;
     const BYTE* last = src + n - 32;
-    while (src < last) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
-        src += 32;
-        dst += 32;
+    while (src + 32 < last) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32), b);
+        src += 64;
+        dst += 64;
     }
+    if (src < last) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(tailDst), tail);
 }
 
