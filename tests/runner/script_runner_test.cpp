@@ -61,8 +61,8 @@ protected:
 
 TEST_F(ScriptRunnerTest, ClickShowsThePressedFaceThenTheCommandsEffect)
 {
-    EXPECT_EQ(Run("wait 20\n"
-                  "shot FILE/before.png\n"
+    // The first line already sees the program's first paint.
+    EXPECT_EQ(Run("shot FILE/before.png\n"
                   "move 150 150\n"
                   "press left\n"
                   "shot FILE/pressed.png\n"
@@ -229,11 +229,11 @@ TEST_F(ScriptRunnerTest, TraceNamesCursorChangesWithTheProgramsTime)
                   "wait 5\n"),
               "");
     EXPECT_EQ(m_scratch.Read("trace.txt"),
-              "40 cursor ArrowCursor\n"
+              "41 cursor ArrowCursor\n"   // 1 ms for the start, 40 of waiting
               "43 sound PeelWAVE\n"
               "43 midi 90 3C 7F\n"
               "43 midi C1 05\n"
-              "46 cursor none\n");   // the window went at the end of the script
+              "47 cursor none\n");   // the window went at the end of the script
 }
 
 TEST_F(ScriptRunnerTest, KeyCodes)

@@ -150,7 +150,8 @@ void ScriptRunner::Start()
     SetDialogStartHook(&ScriptRunner::DialogStartHook);
     m_traceEntriesSeen = headless::Trace().size();
     m_traceBoxesSeen = headless::MessageBoxes().size();
-    headless::ScheduleAction(headless::Now(), [this] { RunNext(); });
+    // The first line runs once the program has started up and waits.
+    headless::ScheduleAction(headless::Now() + kInputSettleMs, [this] { RunNext(); });
 }
 
 void ScriptRunner::RunNext()

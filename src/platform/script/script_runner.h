@@ -28,7 +28,8 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // Schedules the first line at the current time of the headless clock.
+    // Schedules the first line for when the program first waits (1 ms of its
+    // time after the current time of the headless clock).
     // The headless backend must be running. One runner at a time.
     void Start();
 
