@@ -77,8 +77,7 @@ HGLOBAL BuildDemoTemplate()
     *p++ = 0;   // menu
     *p++ = 0;   // class
     *p++ = 0;   // title
-    auto offset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(dlg);
-    p = reinterpret_cast<WORD*>(reinterpret_cast<uint8_t*>(dlg) + ((offset + 3) & ~uintptr_t{3}));
+    p = reinterpret_cast<WORD*>((reinterpret_cast<uintptr_t>(p) + 3) & ~uintptr_t{3});   // items start on 4 bytes
     DLGITEMTEMPLATE item{};
     item.style = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
     item.x = static_cast<short>(57 * 8 / bx);
