@@ -61,6 +61,8 @@ private:
     std::vector<Command> m_commands;
     std::string m_name;
     size_t m_next = 0;
+    bool m_inputPending = false;     // the last line gave input the program may not have taken yet
+    uint32_t m_inputTime = 0;
     bool m_finished = false;
     std::string m_error;
 
