@@ -58,6 +58,7 @@ struct CursorImage {
     int hotX = 0;
     int hotY = 0;
     const uint32_t* argb = nullptr;
+    const char* name = nullptr;   // the resource it came from, for traces; may be null
 };
 
 struct BackendOps {

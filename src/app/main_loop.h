@@ -1,0 +1,26 @@
+// The program's one message loop and the three process-wide values that
+// decide what its idle time does.
+#pragma once
+
+#include "platform/user.h"
+
+class CPageWindow;
+
+// The application state: the title screen, the start command given (until the
+// first paint of the main screen), and running.
+enum AppStateValue : int { Title = 0, Starting = 1, Running = 2 };
+
+extern int g_appActive;            // 1 while the program is the active application; initially 1
+extern int AppState;               // an AppStateValue; initially Title
+extern CPageWindow* g_pPageWindow; // the page window object; null until the page exists
+
+// The page view's redraw of its stale rectangles into the page window. The
+// application sets it to the page view's Redraw; while it is null the idle
+// branch only sleeps.
+typedef void (*IdleRedrawFunction)(HWND pageWindow);
+void SetIdleRedraw(IdleRedrawFunction redraw);
+
+// Dispatches messages until WM_QUIT and returns its wParam. When the queue is
+// empty: while active, redraws the page when running and sleeps 10 ms; while
+// inactive, waits for the next message.
+int RunMainLoop();

@@ -1,0 +1,140 @@
+// The headless backend: a memory screen, input from a driver (a test or the
+// script runner) and a virtual clock, so that a run is exactly repeatable.
+//
+// Start it like any backend: plat::StartBackend("headless", 1024, 768).
+//
+// The clock. The program's time (Ticks, hence timeGetTime) starts at 0 and
+// moves only when the program sleeps (Delay), waits with nothing to do
+// (WaitEvent) or the driver calls Advance. It never passes in real time:
+// Sleep(10) returns at once with the clock 10 ms later.
+//
+// Input. Events are either pending at once (Push*, thread-safe) or scheduled
+// at a time of the program's clock (ScheduleEvent). Actions (ScheduleAction)
+// are driver callbacks run on the program's thread when the clock reaches
+// their time: that is where a driver checks the screen, pushes the next
+// events or ends the run. Items due at the same time keep the order in which
+// they were scheduled.
+//
+// Waiting. WaitEvent(timeout) with nothing pending jumps the clock to the
+// next scheduled item (if it is due before the timeout), or by the timeout.
+// With no timeout and nothing scheduled it calls the idle hook; without one
+// (or when the hook does nothing) it blocks for real until another thread
+// pushes an event or wakes the program. A single-threaded driver therefore
+// schedules the end of the run (RequestClose) or sets an idle hook.
+//
+// So "run the program for N ms of its own time" is: ScheduleAction(Now() + N,
+// action), then let the program run; the action fires when the program's
+// clock gets there, however the program spends the time.
+//
+// What the program did is recorded: the presented screen (Screen, Pixel),
+// every message box (with the answers given from the queue of answers), and a
+// trace of cursor changes, cursor visibility, pointer warps and clipping,
+// sounds, beeps and window management, each with the program's time.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+extern const BackendOps kHeadlessBackend;
+
+namespace headless {
+
+// Forgets everything: events, schedule, answers, records, the clock (back to
+// 0), the pointer (at 0, 0), the idle hook. Call before starting the backend.
+void Reset();
+
+// ---- clock
+uint32_t Now();
+// Moves the clock forward by ms, releasing what falls due on the way (actions
+// run in the caller).
+void Advance(uint32_t ms);
+
+// ---- input
+void PushEvent(const Event& event);                 // pending at once; any thread
+void ScheduleEvent(uint32_t atMs, const Event& event);
+void ScheduleAction(uint32_t atMs, std::function<void()> action);
+// Called when the program waits without limit and nothing is pending or
+// scheduled; return true when it pushed or scheduled something.
+void SetIdleHook(std::function<bool()> hook);
+
+// Helpers, pending at once. Buttons and keys act at the current pointer.
+void MoveMouse(int x, int y);
+void PressButton(int button = kLeftButton);
+void ReleaseButton(int button = kLeftButton);
+void Click(int x, int y, int button = kLeftButton);   // move, press, release
+void KeyDown(int vk);
+void KeyUp(int vk);
+void Key(int vk);                                     // down, then up
+void Activate(bool active);
+void RequestClose();
+void Raise();
+size_t PendingEvents();
+size_t ScheduledItems();
+POINT Pointer();                  // where the pointer is (after warps and clipping)
+
+// ---- message boxes
+struct MessageBoxRecord {
+    std::string text;
+    std::string caption;
+    UINT type = 0;
+    int answer = 0;
+    uint32_t time = 0;
+};
+// Answers are used in order; with none queued a box answers defaultAnswer.
+void QueueMessageBoxAnswer(int answer);
+void SetDefaultMessageBoxAnswer(int answer);          // initially 1 (OK)
+const std::vector<MessageBoxRecord>& MessageBoxes();
+
+// ---- trace
+enum class TraceKind {
+    SetCursor,      // text: the cursor's name ("" for none, i.e. no image)
+    ShowCursor,     // value: 1 shown, 0 hidden
+    WarpPointer,    // x, y
+    ClipPointer,    // value: 1 clipped to rect, 0 free
+    Beep,           // value: the message box type given
+    PlayWave,       // value: size; data: the wave image
+    StopWave,
+    EnterFullScreen,// x, y: width, height; value: bits per pixel
+    LeaveFullScreen,
+    RaiseWindow,
+    Minimize,
+};
+struct TraceEntry {
+    uint32_t time = 0;
+    TraceKind kind = TraceKind::SetCursor;
+    std::string text;
+    int value = 0;
+    int x = 0;
+    int y = 0;
+    RECT rect = {0, 0, 0, 0};
+    const uint8_t* data = nullptr;
+};
+const std::vector<TraceEntry>& Trace();
+void ClearTrace();
+std::string CurrentCursorName();  // "" when none is set
+bool CursorVisible();
+bool Minimized();
+void SetMinimized(bool minimized);
+
+// ---- screen (what was presented, not what is merely drawn)
+const Surface& Screen();
+// The presented pixel as red | green << 8 | blue << 16; 0 outside the screen.
+uint32_t Pixel(int x, int y);
+struct Stats {
+    uint64_t presents = 0;        // Present calls
+    uint64_t presentedRects = 0;
+    uint64_t waits = 0;           // WaitEvent calls
+    uint64_t delays = 0;          // Delay calls
+    uint64_t polls = 0;           // PollEvent calls
+};
+Stats GetStats();
+
+}  // namespace headless
+}  // namespace plat
