@@ -32,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, StickerNames, ::testing::Values(
     StickerNameCase{1, 28, 27, "\\data3\\s0128.dat", "\\data3\\b0128.dat"},
     StickerNameCase{2, 1, 28, "\\data3\\s0201.dat", "\\data3\\b0201.dat"},
     StickerNameCase{5, 17, 128, "\\data3\\s0517.dat", "\\data3\\b0517.dat"},
-    StickerNameCase{8, 28, 223, "\\data3\\s0828.dat", "\\data3\\b0828.dat"}));
+    StickerNameCase{8, 28, 223, "\\data3\\s0828.dat", "\\data3\\b0828.dat"}),
+    [](const ::testing::TestParamInfo<StickerNameCase>& info) { return "Index" + std::to_string(info.param.index); });
 
 TEST(Catalogue, EveryStickerNameIsDistinctAndWellFormed)
 {
