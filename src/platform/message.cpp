@@ -1,0 +1,218 @@
+// The message queue of the user-interface thread: posting, retrieval in the
+// platform's order (posted, quit, input, paint), waiting through the backend,
+// translation of keys into characters, dispatching, and the modal loop.
+#include "platform/window_core.h"
+
+#include <algorithm>
+
+namespace plat::core {
+namespace {
+
+DWORD Now()
+{
+    const BackendOps* backend = CurrentBackend();
+    return (backend && backend->Ticks) ? backend->Ticks() : 0;
+}
+
+bool Matches(const MSG& m, HWND filter, UINT low, UINT high)
+{
+    if (filter && m.hwnd != filter) return false;
+    if (low == 0 && high == 0) return true;
+    return m.message >= low && m.message <= high;
+}
+
+// Posted messages first, then the quit request, then backend input (one event
+// at a time, so that the window under the pointer and the capture are judged
+// when the event is taken), then a WM_PAINT.
+bool Fetch(MSG* out, HWND filter, UINT low, UINT high, bool remove)
+{
+    State& s = S();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(s.queueLock);
+            auto it = std::find_if(s.queue.begin(), s.queue.end(),
+                                   [&](const MSG& m) { return Matches(m, filter, low, high); });
+            if (it != s.queue.end()) {
+                *out = *it;
+                if (remove) s.queue.erase(it);
+                s.lastMessageTime = out->time;
+                return true;
+            }
+            const bool quitWanted = !filter && ((low == 0 && high == 0) || (WM_QUIT >= low && WM_QUIT <= high));
+            if (s.quitPosted && quitWanted) {
+                *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(s.quitCode), 0, Now(), s.cursorPos};
+                if (remove) s.quitPosted = false;
+                return true;
+            }
+        }
+        const BackendOps* backend = CurrentBackend();
+        Event event;
+        if (backend && backend->PollEvent && backend->PollEvent(&event)) {
+            ConvertEvent(event);
+            continue;
+        }
+        if (!low || (WM_PAINT >= low && WM_PAINT <= high)) {
+            HWND w = NextWindowToPaint();
+            if (w && (!filter || filter == w)) {
+                *out = MSG{w, WM_PAINT, 0, 0, Now(), s.cursorPos};
+                ++s.stats.paintsGenerated;
+                return true;
+            }
+        }
+        return false;
+    }
+}
+
+void WaitForInput()
+{
+    State& s = S();
+    FlushScreen();
+    ++s.stats.waits;
+    const BackendOps* backend = CurrentBackend();
+    if (backend && backend->WaitEvent) {
+        backend->WaitEvent(-1);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(s.queueLock);
+    s.queueSignal.wait(lock, [&] { return !s.queue.empty() || s.quitPosted; });
+}
+
+}  // namespace
+
+void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam, bool front)
+{
+    State& s = S();
+    {
+        std::lock_guard<std::mutex> lock(s.queueLock);
+        MSG m{w, message, wParam, lParam, Now(), s.cursorPos};
+        if (front) s.queue.push_front(m);
+        else s.queue.push_back(m);
+    }
+    s.queueSignal.notify_all();
+    const BackendOps* backend = CurrentBackend();
+    if (backend && backend->Wake) backend->Wake();
+}
+
+void DropMessagesFor(HWND w)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.queueLock);
+    s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(), [w](const MSG& m) { return m.hwnd == w; }),
+                  s.queue.end());
+}
+
+}  // namespace plat::core
+
+using namespace plat;
+using namespace plat::core;
+
+BOOL PostMessageA(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (w && !Live(w)) return FALSE;
+    Post(w, message, wParam, lParam);
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode)
+{
+    State& s = S();
+    {
+        std::lock_guard<std::mutex> lock(s.queueLock);
+        s.quitPosted = true;
+        s.quitCode = exitCode;
+    }
+    s.queueSignal.notify_all();
+    const plat::BackendOps* backend = plat::CurrentBackend();
+    if (backend && backend->Wake) backend->Wake();
+}
+
+BOOL PeekMessageA(MSG* msg, HWND w, UINT low, UINT high, UINT removeFlags)
+{
+    if (!msg) return FALSE;
+    if (Fetch(msg, w, low, high, (removeFlags & PM_REMOVE) != 0)) return TRUE;
+    plat::FlushScreen();
+    return FALSE;
+}
+
+BOOL GetMessageA(MSG* msg, HWND w, UINT low, UINT high)
+{
+    if (!msg) return -1;
+    if (w && !Live(w)) return -1;
+    while (!Fetch(msg, w, low, high, true)) {
+        if (w && !Live(w)) return -1;
+        WaitForInput();
+    }
+    return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL WaitMessage()
+{
+    MSG m;
+    if (Fetch(&m, nullptr, 0, 0, false)) return TRUE;
+    WaitForInput();
+    return TRUE;
+}
+
+DWORD GetMessageTime()
+{
+    return S().lastMessageTime;
+}
+
+namespace {
+
+// The character a key makes, or 0. Shift gives capitals; the state of Caps
+// Lock is not known here.
+int CharacterOf(int vk, bool shift)
+{
+    if (vk >= 'A' && vk <= 'Z') return shift ? vk : vk - 'A' + 'a';
+    if (vk >= '0' && vk <= '9') return vk;
+    switch (vk) {
+    case VK_SPACE:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_BACK:
+    case VK_TAB:
+        return vk;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+    int ch = CharacterOf(static_cast<int>(msg->wParam), S().keys[VK_SHIFT]);
+    if (!ch) return FALSE;
+    // The character is the very next message, ahead of anything queued since.
+    Post(msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, true);
+    return TRUE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg)
+{
+    if (!msg || !Live(msg->hwnd)) return 0;
+    return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+namespace plat {
+
+bool RunModalLoop(const std::function<bool()>& finished, const std::function<bool(MSG&)>& filter)
+{
+    MSG msg;
+    while (!finished()) {
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        if (got < 0) return false;
+        if (filter && filter(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+}  // namespace plat

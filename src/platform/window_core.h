@@ -1,0 +1,119 @@
+// The window system's own state, shared by its sources (window, message,
+// paint, input, cursor). Nobody outside them includes this.
+#pragma once
+
+#include "platform/window_internal.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace plat::core {
+
+struct WindowClass {
+    std::string name;
+    WNDCLASSEXA wc{};
+};
+
+}  // namespace plat::core
+
+struct PlatWindow {
+    plat::core::WindowClass* cls = nullptr;
+    std::string className;
+    std::string title;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{0, 0, 0, 0};          // children: parent client coordinates; top-level: screen
+    HWND parent = nullptr;          // WS_CHILD windows
+    HWND owner = nullptr;           // owned top-level windows
+    std::vector<HWND> children;     // front to back
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = nullptr;
+    LONG_PTR id = 0;
+    LONG_PTR userData = 0;
+    std::vector<uint8_t> extra;
+    std::atomic<bool> alive{true};
+    bool destroying = false;
+    bool minimized = false;
+    bool desktop = false;
+    // The update area: one rectangle in client coordinates covering every
+    // invalidation since the last BeginPaint, so several invalidations make one
+    // WM_PAINT.
+    bool updatePending = false;
+    bool erasePending = false;
+    RECT update{0, 0, 0, 0};
+};
+
+namespace plat::core {
+
+struct State {
+    std::vector<std::unique_ptr<WindowClass>> classes;
+    // Windows are kept until ResetWindowSystem, dead ones marked, so a stale
+    // handle is never a dangling pointer and IsWindow can always answer.
+    std::vector<std::unique_ptr<PlatWindow>> windows;
+    std::vector<HWND> topLevels;    // front to back
+    PlatWindow desktopWindow;
+    HWND mainWindow = nullptr;
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    HWND tracking = nullptr;        // TME_LEAVE requested for it
+
+    // Queue (PostMessageA may come from any thread).
+    std::mutex queueLock;
+    std::condition_variable queueSignal;
+    std::deque<MSG> queue;
+    bool quitPosted = false;
+    int quitCode = 0;
+    DWORD lastMessageTime = 0;
+
+    // Input.
+    POINT cursorPos{0, 0};
+    bool clipping = false;
+    RECT clip{0, 0, 0, 0};
+    bool keys[256] = {};
+    int cursorCount = 0;
+    HCURSOR cursor = nullptr;
+
+    // Screen.
+    std::vector<RECT> dirty;
+    WindowSystemStats stats;
+};
+
+State& S();
+
+// Live window (not desktop) check.
+bool Live(HWND w);
+HWND TopLevelOf(HWND w);
+bool IsDescendant(HWND ancestor, HWND w);   // w is ancestor or below it
+POINT ClientOrigin(HWND w);                 // screen pixel of client (0, 0)
+RECT ScreenRect(HWND w);
+bool ShownDeep(HWND w);                     // visible, ancestors visible, not minimised
+bool EnabledDeep(HWND w);
+
+// Painting helpers (paint.cpp).
+std::vector<RECT> VisibleRects(HWND w);     // screen pixels
+void InvalidateTree(HWND w, bool erase);    // window and all its descendants, whole areas
+void InvalidateScreenArea(const RECT& screen, HWND except);  // every window under the area but except's tree
+void EnsureScreen();
+HWND NextWindowToPaint();
+
+// Messages (message.cpp).
+void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam, bool front = false);
+void DropMessagesFor(HWND w);
+void ConvertEvent(const Event& event);
+
+// Input (input.cpp).
+HWND HitTest(POINT screen);
+POINT ClampPointer(POINT p);
+void ForgetWindowInput(HWND w);
+void ResetInput();
+
+// Cursor (cursor.cpp).
+void ResetCursor();
+
+}  // namespace plat::core
