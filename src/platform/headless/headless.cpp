@@ -1,0 +1,640 @@
+// The headless backend: memory screen, driver input, virtual clock. See
+// headless.h for the model.
+#include "platform/headless/headless.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+namespace plat::headless {
+namespace {
+
+struct Scheduled {
+    uint32_t at = 0;
+    uint64_t order = 0;
+    bool isEvent = true;
+    Event event;
+    std::function<void()> action;
+};
+
+struct Cursor {
+    std::string name;
+};
+
+struct State {
+    // Guards pending, woken and the schedule: other threads may push and wake.
+    std::mutex lock;
+    std::condition_variable signal;
+    std::deque<Event> pending;
+    bool woken = false;
+    std::vector<Scheduled> schedule;   // unordered; the earliest is searched
+    uint64_t nextOrder = 0;
+
+    uint32_t now = 0;
+    POINT pointer{0, 0};
+    std::function<bool()> idleHook;
+
+    std::deque<int> answers;
+    int defaultAnswer = 1;
+    std::vector<MessageBoxRecord> boxes;
+    std::vector<TraceEntry> trace;
+    std::string cursorName;
+    bool cursorVisible = true;
+    bool minimized = false;
+
+    std::vector<uint8_t> screenBits;
+    Surface screen;
+    Stats stats;
+};
+
+State& H()
+{
+    static State state;
+    return state;
+}
+
+void Record(TraceEntry entry)
+{
+    entry.time = H().now;
+    H().trace.push_back(std::move(entry));
+}
+
+void NotePointer(const Event& e)
+{
+    if (e.kind == EventKind::MouseMove || e.kind == EventKind::ButtonDown || e.kind == EventKind::ButtonUp)
+        H().pointer = POINT{e.x, e.y};
+}
+
+// Index of the earliest scheduled item due by `limit`, or -1.
+int EarliestDue(uint64_t limit)
+{
+    State& h = H();
+    int best = -1;
+    for (size_t i = 0; i < h.schedule.size(); ++i) {
+        const Scheduled& s = h.schedule[i];
+        if (s.at > limit) continue;
+        if (best < 0 || s.at < h.schedule[best].at ||
+            (s.at == h.schedule[best].at && s.order < h.schedule[best].order))
+            best = static_cast<int>(i);
+    }
+    return best;
+}
+
+// Releases every item due by now, in time order: events become pending,
+// actions run (without the lock, so they may push and schedule).
+void ReleaseDue()
+{
+    State& h = H();
+    for (;;) {
+        Scheduled item;
+        {
+            std::lock_guard<std::mutex> guard(h.lock);
+            int i = EarliestDue(h.now);
+            if (i < 0) return;
+            item = std::move(h.schedule[i]);
+            h.schedule.erase(h.schedule.begin() + i);
+            if (item.isEvent) {
+                NotePointer(item.event);
+                h.pending.push_back(item.event);
+                continue;
+            }
+        }
+        if (item.action) item.action();
+    }
+}
+
+// Moves the clock to `target`, stopping at each scheduled time on the way so
+// that actions see the clock at their own time.
+void RunClockTo(uint64_t target)
+{
+    State& h = H();
+    for (;;) {
+        uint32_t stop;
+        {
+            std::lock_guard<std::mutex> guard(h.lock);
+            int i = EarliestDue(target);
+            if (i < 0) break;
+            stop = std::max(h.now, h.schedule[i].at);
+        }
+        h.now = stop;
+        ReleaseDue();
+    }
+    h.now = static_cast<uint32_t>(std::max<uint64_t>(h.now, target));
+    ReleaseDue();
+}
+
+bool HasPendingOrWoken()
+{
+    State& h = H();
+    std::lock_guard<std::mutex> guard(h.lock);
+    if (h.woken) {
+        h.woken = false;
+        return true;
+    }
+    return !h.pending.empty();
+}
+
+// ---- the operations
+
+bool Init(int width, int height)
+{
+    State& h = H();
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
+    h.screen.width = width;
+    h.screen.height = height;
+    h.screen.stride = SurfaceStride(width);
+    h.screenBits.assign(static_cast<size_t>(h.screen.stride) * height, 0);
+    h.screen.bits = h.screenBits.data();
+    return true;
+}
+
+void Shutdown() {}
+
+void Present(const Surface& screen, const RECT* dirty, int count)
+{
+    State& h = H();
+    ++h.stats.presents;
+    if (!h.screen.bits || !screen.bits) return;
+    const int w = std::min(screen.width, h.screen.width);
+    const int ht = std::min(screen.height, h.screen.height);
+    for (int i = 0; i < count; ++i) {
+        ++h.stats.presentedRects;
+        const int left = std::clamp<int>(dirty[i].left, 0, w);
+        const int right = std::clamp<int>(dirty[i].right, 0, w);
+        const int top = std::clamp<int>(dirty[i].top, 0, ht);
+        const int bottom = std::clamp<int>(dirty[i].bottom, 0, ht);
+        if (left >= right) continue;
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(SurfaceRow(h.screen, y) + 3 * left, SurfaceRow(screen, y) + 3 * left,
+                        static_cast<size_t>(3 * (right - left)));
+    }
+}
+
+bool PollEvent(Event* out)
+{
+    State& h = H();
+    ++h.stats.polls;
+    ReleaseDue();
+    std::lock_guard<std::mutex> guard(h.lock);
+    if (h.pending.empty()) return false;
+    *out = h.pending.front();
+    h.pending.pop_front();
+    return true;
+}
+
+bool WaitEvent(int timeoutMs)
+{
+    State& h = H();
+    ++h.stats.waits;
+    ReleaseDue();
+    if (HasPendingOrWoken()) return true;
+    for (;;) {
+        uint64_t next = UINT64_MAX;
+        {
+            std::lock_guard<std::mutex> guard(h.lock);
+            int i = EarliestDue(UINT64_MAX);
+            if (i >= 0) next = h.schedule[i].at;
+        }
+        const uint64_t deadline = timeoutMs < 0 ? UINT64_MAX : uint64_t(h.now) + uint64_t(timeoutMs);
+        if (next != UINT64_MAX && next <= deadline) {
+            RunClockTo(next);
+            return true;
+        }
+        if (timeoutMs >= 0) {
+            RunClockTo(deadline);
+            return HasPendingOrWoken();
+        }
+        if (h.idleHook && h.idleHook()) {
+            ReleaseDue();
+            if (HasPendingOrWoken()) return true;
+            continue;
+        }
+        // Nothing will ever come from the driver on this thread: wait for
+        // another thread to push or wake.
+        std::unique_lock<std::mutex> guard(h.lock);
+        h.signal.wait(guard, [&] { return h.woken || !h.pending.empty() || !h.schedule.empty(); });
+        if (h.woken || !h.pending.empty()) {
+            h.woken = false;
+            return true;
+        }
+    }
+}
+
+void Wake()
+{
+    State& h = H();
+    {
+        std::lock_guard<std::mutex> guard(h.lock);
+        h.woken = true;
+    }
+    h.signal.notify_all();
+}
+
+uint32_t Ticks()
+{
+    return H().now;
+}
+
+void Delay(uint32_t ms)
+{
+    ++H().stats.delays;
+    RunClockTo(uint64_t(H().now) + ms);
+}
+
+void* CreateCursor(const CursorImage& image)
+{
+    return new Cursor{image.name ? image.name : ""};
+}
+
+void FreeCursor(void* cursor)
+{
+    delete static_cast<Cursor*>(cursor);
+}
+
+void SetCursorOp(void* cursor)
+{
+    State& h = H();
+    h.cursorName = cursor ? static_cast<Cursor*>(cursor)->name : std::string();
+    TraceEntry e;
+    e.kind = TraceKind::SetCursor;
+    e.text = h.cursorName;
+    Record(std::move(e));
+}
+
+void ShowCursorOp(bool visible)
+{
+    H().cursorVisible = visible;
+    TraceEntry e;
+    e.kind = TraceKind::ShowCursor;
+    e.value = visible ? 1 : 0;
+    Record(std::move(e));
+}
+
+// A warp moves the pointer and, as on a desktop, the program sees the move.
+void WarpPointer(int x, int y)
+{
+    TraceEntry e;
+    e.kind = TraceKind::WarpPointer;
+    e.x = x;
+    e.y = y;
+    Record(std::move(e));
+    MoveMouse(x, y);
+}
+
+void ClipPointer(const RECT* rect)
+{
+    TraceEntry e;
+    e.kind = TraceKind::ClipPointer;
+    e.value = rect ? 1 : 0;
+    if (rect) e.rect = *rect;
+    Record(std::move(e));
+}
+
+int MessageBoxOp(const char* text, const char* caption, UINT type)
+{
+    State& h = H();
+    int answer = h.defaultAnswer;
+    if (!h.answers.empty()) {
+        answer = h.answers.front();
+        h.answers.pop_front();
+    }
+    h.boxes.push_back(MessageBoxRecord{text ? text : "", caption ? caption : "", type, answer, h.now});
+    return answer;
+}
+
+void Beep(UINT type)
+{
+    TraceEntry e;
+    e.kind = TraceKind::Beep;
+    e.value = static_cast<int>(type);
+    Record(std::move(e));
+}
+
+bool EnterFullScreen(int width, int height, int bits)
+{
+    TraceEntry e;
+    e.kind = TraceKind::EnterFullScreen;
+    e.x = width;
+    e.y = height;
+    e.value = bits;
+    Record(std::move(e));
+    return true;
+}
+
+bool LeaveFullScreen()
+{
+    TraceEntry e;
+    e.kind = TraceKind::LeaveFullScreen;
+    Record(std::move(e));
+    return true;
+}
+
+void RaiseWindow()
+{
+    H().minimized = false;
+    TraceEntry e;
+    e.kind = TraceKind::RaiseWindow;
+    Record(std::move(e));
+}
+
+bool IsMinimized()
+{
+    return H().minimized;
+}
+
+void Minimize()
+{
+    H().minimized = true;
+    TraceEntry e;
+    e.kind = TraceKind::Minimize;
+    Record(std::move(e));
+}
+
+void PlayWave(const uint8_t* data, size_t size)
+{
+    TraceEntry e;
+    e.kind = TraceKind::PlayWave;
+    e.value = static_cast<int>(std::min<size_t>(size, INT32_MAX));
+    e.data = data;
+    Record(std::move(e));
+}
+
+void StopWave()
+{
+    TraceEntry e;
+    e.kind = TraceKind::StopWave;
+    Record(std::move(e));
+}
+
+Event MakeEvent(EventKind kind)
+{
+    Event e;
+    e.kind = kind;
+    e.x = H().pointer.x;
+    e.y = H().pointer.y;
+    return e;
+}
+
+}  // namespace
+
+// ---- driver API
+
+void Reset()
+{
+    State& h = H();
+    {
+        std::lock_guard<std::mutex> guard(h.lock);
+        h.pending.clear();
+        h.woken = false;
+        h.schedule.clear();
+        h.nextOrder = 0;
+    }
+    h.now = 0;
+    h.pointer = POINT{0, 0};
+    h.idleHook = nullptr;
+    h.answers.clear();
+    h.defaultAnswer = 1;
+    h.boxes.clear();
+    h.trace.clear();
+    h.cursorName.clear();
+    h.cursorVisible = true;
+    h.minimized = false;
+    std::fill(h.screenBits.begin(), h.screenBits.end(), 0);
+    h.stats = Stats{};
+}
+
+uint32_t Now()
+{
+    return H().now;
+}
+
+void Advance(uint32_t ms)
+{
+    RunClockTo(uint64_t(H().now) + ms);
+}
+
+void PushEvent(const Event& event)
+{
+    State& h = H();
+    {
+        std::lock_guard<std::mutex> guard(h.lock);
+        NotePointer(event);
+        h.pending.push_back(event);
+    }
+    h.signal.notify_all();
+}
+
+void ScheduleEvent(uint32_t atMs, const Event& event)
+{
+    State& h = H();
+    {
+        std::lock_guard<std::mutex> guard(h.lock);
+        Scheduled s;
+        s.at = atMs;
+        s.order = h.nextOrder++;
+        s.event = event;
+        h.schedule.push_back(std::move(s));
+    }
+    h.signal.notify_all();
+}
+
+void ScheduleAction(uint32_t atMs, std::function<void()> action)
+{
+    State& h = H();
+    {
+        std::lock_guard<std::mutex> guard(h.lock);
+        Scheduled s;
+        s.at = atMs;
+        s.order = h.nextOrder++;
+        s.isEvent = false;
+        s.action = std::move(action);
+        h.schedule.push_back(std::move(s));
+    }
+    h.signal.notify_all();
+}
+
+void SetIdleHook(std::function<bool()> hook)
+{
+    H().idleHook = std::move(hook);
+}
+
+void MoveMouse(int x, int y)
+{
+    Event e = MakeEvent(EventKind::MouseMove);
+    e.x = x;
+    e.y = y;
+    PushEvent(e);
+}
+
+void PressButton(int button)
+{
+    Event e = MakeEvent(EventKind::ButtonDown);
+    e.button = button;
+    PushEvent(e);
+}
+
+void ReleaseButton(int button)
+{
+    Event e = MakeEvent(EventKind::ButtonUp);
+    e.button = button;
+    PushEvent(e);
+}
+
+void Click(int x, int y, int button)
+{
+    MoveMouse(x, y);
+    PressButton(button);
+    ReleaseButton(button);
+}
+
+void KeyDown(int vk)
+{
+    Event e = MakeEvent(EventKind::KeyDown);
+    e.vk = vk;
+    PushEvent(e);
+}
+
+void KeyUp(int vk)
+{
+    Event e = MakeEvent(EventKind::KeyUp);
+    e.vk = vk;
+    PushEvent(e);
+}
+
+void Key(int vk)
+{
+    KeyDown(vk);
+    KeyUp(vk);
+}
+
+void Activate(bool active)
+{
+    Event e = MakeEvent(EventKind::Activate);
+    e.active = active ? 1 : 0;
+    PushEvent(e);
+}
+
+void RequestClose()
+{
+    PushEvent(MakeEvent(EventKind::CloseRequest));
+}
+
+void Raise()
+{
+    PushEvent(MakeEvent(EventKind::Raise));
+}
+
+size_t PendingEvents()
+{
+    std::lock_guard<std::mutex> guard(H().lock);
+    return H().pending.size();
+}
+
+size_t ScheduledItems()
+{
+    std::lock_guard<std::mutex> guard(H().lock);
+    return H().schedule.size();
+}
+
+POINT Pointer()
+{
+    return H().pointer;
+}
+
+void QueueMessageBoxAnswer(int answer)
+{
+    H().answers.push_back(answer);
+}
+
+void SetDefaultMessageBoxAnswer(int answer)
+{
+    H().defaultAnswer = answer;
+}
+
+const std::vector<MessageBoxRecord>& MessageBoxes()
+{
+    return H().boxes;
+}
+
+const std::vector<TraceEntry>& Trace()
+{
+    return H().trace;
+}
+
+void ClearTrace()
+{
+    H().trace.clear();
+}
+
+std::string CurrentCursorName()
+{
+    return H().cursorName;
+}
+
+bool CursorVisible()
+{
+    return H().cursorVisible;
+}
+
+bool Minimized()
+{
+    return H().minimized;
+}
+
+void SetMinimized(bool minimized)
+{
+    H().minimized = minimized;
+}
+
+const Surface& Screen()
+{
+    return H().screen;
+}
+
+uint32_t Pixel(int x, int y)
+{
+    const Surface& s = H().screen;
+    if (!s.bits || x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
+    const uint8_t* p = SurfaceRow(s, y) + 3 * x;
+    return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+}
+
+Stats GetStats()
+{
+    return H().stats;
+}
+
+}  // namespace plat::headless
+
+namespace plat {
+
+extern const BackendOps kHeadlessBackend = {
+    "headless",
+    headless::Init,
+    headless::Shutdown,
+    headless::Present,
+    headless::PollEvent,
+    headless::WaitEvent,
+    headless::Wake,
+    headless::Ticks,
+    headless::Delay,
+    headless::CreateCursor,
+    headless::FreeCursor,
+    headless::SetCursorOp,
+    headless::ShowCursorOp,
+    headless::WarpPointer,
+    headless::ClipPointer,
+    headless::MessageBoxOp,
+    headless::Beep,
+    headless::EnterFullScreen,
+    headless::LeaveFullScreen,
+    headless::RaiseWindow,
+    headless::IsMinimized,
+    headless::Minimize,
+    headless::PlayWave,
+    headless::StopWave,
+};
+
+}  // namespace plat
