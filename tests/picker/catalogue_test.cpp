@@ -16,6 +16,11 @@ struct StickerNameCase {
     const char* thumb;
 };
 
+void PrintTo(const StickerNameCase& c, std::ostream* os)
+{
+    *os << "category " << c.category << " item " << c.item;
+}
+
 class StickerNames : public ::testing::TestWithParam<StickerNameCase> {};
 
 TEST_P(StickerNames, IndexAndNamesFollowTheNamingRule)
