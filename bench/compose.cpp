@@ -176,7 +176,7 @@ void BM_OursWholePage(benchmark::State& state)
         benchmark::DoNotOptimize(page.view.GetBuffer()->Bits());
     }
 }
-BENCHMARK(BM_OursWholePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursWholePage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_OursDragStep(benchmark::State& state)
 {
@@ -190,7 +190,7 @@ void BM_OursDragStep(benchmark::State& state)
     }
     benchmark::DoNotOptimize(page.windowBytes.data());
 }
-BENCHMARK(BM_OursDragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursDragStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // ---------------------------------------------------------------- SDL
 
@@ -283,7 +283,7 @@ void BM_SdlWholePage(benchmark::State& state)
         benchmark::DoNotOptimize(page.page->pixels);
     }
 }
-BENCHMARK(BM_SdlWholePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlWholePage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same step: the moved sticker's old and new rectangles overlap, so they
 // form one stale rectangle, recomposed and copied to the window.
@@ -310,7 +310,7 @@ void BM_SdlDragStep(benchmark::State& state)
     }
     benchmark::DoNotOptimize(page.window->pixels);
 }
-BENCHMARK(BM_SdlDragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlDragStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Collects the figures and prints them side by side after the usual table.
 class SideBySide : public benchmark::ConsoleReporter {
@@ -318,9 +318,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // The median of the repetitions: the machine is shared, and a
+        // median shrugs off the odd slow repetition.
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            microseconds[run.benchmark_name()] = run.GetAdjustedRealTime();   // in the run's unit, µs
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();   // in the run's unit, µs
         }
     }
     void Finalize() override
@@ -331,7 +333,7 @@ public:
         const double sdlPage = at("BM_SdlWholePage");
         const double oursDrag = at("BM_OursDragStep");
         const double sdlDrag = at("BM_SdlDragStep");
-        std::printf("\n%-22s %10s %10s %8s %14s %14s\n", "compose (µs)", "ours", "SDL RLE", "ratio", "ref. hand", "ref. SDL");
+        std::printf("\n%-22s %10s %10s %8s %14s %14s\n", "median (µs)", "ours", "SDL RLE", "ratio", "ref. hand", "ref. SDL");
         std::printf("%-22s %10.1f %10.1f %7.2fx %14.0f %14.0f\n", "whole page", oursPage, sdlPage,
                     sdlPage > 0 ? oursPage / sdlPage : 0.0, 200.0, 168.0);
         std::printf("%-22s %10.1f %10.1f %7.2fx %14.0f %14.0f\n", "drag step", oursDrag, sdlDrag,
