@@ -2,6 +2,7 @@
 
 #include "document/binary_stream.h"
 #include "picker/catalogue.h"
+#include "platform/files.h"
 
 #include <vector>
 
@@ -22,6 +23,12 @@ std::string CFileCheck::GetPath() const
 bool CFileCheck::TryOpen(const char* name)
 {
     m_strPath = m_strBase + name;
+    // A directory of that name opens on this platform but is no picture.
+    const DWORD attributes = GetFileAttributesA(m_strPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        m_nStatus = kFailed;
+        return false;
+    }
     try {
         CBinaryInStream probe(m_strPath);
         probe.close();
