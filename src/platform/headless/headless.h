@@ -26,6 +26,10 @@
 // action), then let the program run; the action fires when the program's
 // clock gets there, however the program spends the time.
 //
+// Like a desktop, the backend reports a pointer warp (SetCursorPos) as a mouse
+// move, and shows what was drawn (plat::FlushScreen) before it lets the clock
+// pass in Delay, so a face held for a moment is seen at that moment.
+//
 // What the program did is recorded: the presented screen (Screen, Pixel),
 // every message box (with the answers given from the queue of answers), and a
 // trace of cursor changes, cursor visibility, pointer warps and clipping,

@@ -1,0 +1,70 @@
+#include "app/application.h"
+
+#include "diagnostics/log.h"
+#include "platform/gdi.h"
+#include "platform/resources.h"
+
+int g_nScreenWidth = 1024;
+int g_nScreenHeight = 768;
+CApplication* g_pApplication = nullptr;
+
+CApplication::CApplication(WNDPROC windowProc, LPCSTR className, LPCSTR title, HINSTANCE instance, int showCommand,
+                           int largeIconId, int smallIconId, int width, int height, DWORD style)
+{
+    m_classRecord.Fill(windowProc, className, instance);
+    m_createRecord.Fill(className, instance, nullptr);
+    m_hWnd = nullptr;
+    m_classRecord.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(largeIconId));
+    m_classRecord.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(smallIconId));
+    m_classRecord.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    // A failure shows as a failed creation below.
+    RegisterClassExA(&m_classRecord);
+    m_createRecord.x = 0;
+    m_createRecord.y = 0;
+    m_createRecord.nWidth = width;
+    m_createRecord.nHeight = height;
+    m_createRecord.dwStyle = style;
+    m_hWnd = m_createRecord.Create(title);
+    m_hInstance = instance;
+    if (m_hWnd) ShowWindow(m_hWnd, showCommand);
+    // Without a window this fails at the cooperative level and the display
+    // stays as it is.
+    EnterFullScreen(m_hWnd, width, height);
+}
+
+CApplication::~CApplication()
+{
+    LeaveFullScreen();
+}
+
+int CApplication::EnterFullScreen(HWND window, int width, int height)
+{
+    if (FAILED(DirectDrawCreate(nullptr, &m_pDirectDraw, nullptr))) {
+        m_pDirectDraw = nullptr;
+        WriteLog("DirectDrawCreateEx Failed");
+        return 0;
+    }
+    if (FAILED(m_pDirectDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN))) {
+        WriteLog("SetCooperativeLevel Failed");
+        return 0;
+    }
+    if (FAILED(m_pDirectDraw->SetDisplayMode(static_cast<DWORD>(width), static_cast<DWORD>(height), 32))) {
+        WriteLog("SetDisplayMode Failed");
+        return 0;
+    }
+    return 1;
+}
+
+void CApplication::LeaveFullScreen()
+{
+    if (!m_pDirectDraw) return;
+    if (FAILED(m_pDirectDraw->RestoreDisplayMode())) {
+        WriteLog("RestoreDisplayMode Failed");
+        return;
+    }
+    if (m_pDirectDraw->Release() < 0) {
+        WriteLog("Release Failed");
+        return;
+    }
+    m_pDirectDraw = nullptr;
+}

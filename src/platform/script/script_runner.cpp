@@ -1,0 +1,288 @@
+#include "platform/script/script_runner.h"
+
+#include "platform/dialogs.h"
+#include "platform/headless/headless.h"
+#include "platform/msgbox.h"
+#include "platform/resources.h"
+#include "platform/script/png_file.h"
+#include "platform/user.h"
+#include "platform/window_internal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace plat::script {
+
+ScriptRunner* ScriptRunner::s_current = nullptr;
+
+namespace {
+
+// After the last line the program is asked to close; if it is still running
+// this much later (of its own time) it is made to quit.
+constexpr uint32_t kCloseGraceMs = 5000;
+
+// The sound effects the program plays, so a trace can name them.
+const char* const kWaveNames[] = {"ClearWAVE", "FlipWAVE", "PeelWAVE", "RemoveWAVE", "StickWAVE", "SelectWAVE"};
+
+std::string WaveName(const uint8_t* data, int size)
+{
+    for (const char* name : kWaveNames) {
+        const uint8_t* bytes;
+        size_t length;
+        if (FindWaveResource(nullptr, name, &bytes, &length) && bytes == data) return name;
+    }
+    return "wave of " + std::to_string(size) + " bytes";
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+std::string AnswerName(int answer)
+{
+    switch (answer) {
+    case IDOK: return "ok";
+    case IDCANCEL: return "cancel";
+    case IDYES: return "yes";
+    case IDNO: return "no";
+    default: return std::to_string(answer);
+    }
+}
+
+// One trace entry as a line's text; empty for entries a trace leaves out.
+std::string DescribeTraceEntry(const headless::TraceEntry& entry)
+{
+    using headless::TraceKind;
+    switch (entry.kind) {
+    case TraceKind::SetCursor:
+        return "cursor " + (entry.text.empty() ? std::string("none") : entry.text);
+    case TraceKind::ShowCursor:
+        return entry.value ? "cursor shown" : "cursor hidden";
+    case TraceKind::PlayWave:
+        return "sound " + WaveName(entry.data, entry.value);
+    case TraceKind::StopWave:
+        return "sound stopped";
+    case TraceKind::Beep:
+        return "beep " + std::to_string(entry.value);
+    default:
+        return {};
+    }
+}
+
+int ButtonIndex(Button button)
+{
+    return button == Button::Left ? kLeftButton : kRightButton;
+}
+
+}  // namespace
+
+int KeyCode(const std::string& name)
+{
+    struct Named {
+        const char* name;
+        int vk;
+    };
+    static const Named kKeys[] = {
+        {"Return", VK_RETURN}, {"Space", VK_SPACE}, {"Escape", VK_ESCAPE}, {"PageUp", VK_PRIOR},
+        {"PageDown", VK_NEXT}, {"Up", VK_UP},       {"Down", VK_DOWN},
+    };
+    for (const Named& key : kKeys) {
+        if (name == key.name) return key.vk;
+    }
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return name[0];
+    return 0;
+}
+
+ScriptRunner::ScriptRunner(std::vector<Command> commands, std::string scriptName)
+    : m_commands(std::move(commands)), m_name(std::move(scriptName))
+{
+}
+
+ScriptRunner::~ScriptRunner()
+{
+    FlushTrace();
+    if (s_current == this) {
+        s_current = nullptr;
+        SetDialogStartHook(nullptr);
+    }
+}
+
+void ScriptRunner::Start()
+{
+    s_current = this;
+    SetDialogStartHook(&ScriptRunner::DialogStartHook);
+    m_boxesSeen = headless::MessageBoxes().size();
+    m_traceEntriesSeen = headless::Trace().size();
+    m_traceBoxesSeen = m_boxesSeen;
+    UpdateDefaultAnswer();
+    headless::ScheduleAction(headless::Now(), [this] { RunNext(); });
+}
+
+void ScriptRunner::RunNext()
+{
+    SyncMessageBoxes();
+    FlushTrace();
+    if (m_next >= m_commands.size()) {
+        Finish();
+        return;
+    }
+    const Command& command = m_commands[m_next++];
+    uint32_t delay = 0;
+    if (!Execute(command, &delay)) {
+        Finish();
+        return;
+    }
+    FlushTrace();
+    headless::ScheduleAction(headless::Now() + delay, [this] { RunNext(); });
+}
+
+bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
+{
+    switch (command.kind) {
+    case CommandKind::Move:
+        headless::MoveMouse(command.x, command.y);
+        return true;
+    case CommandKind::Press:
+        headless::PressButton(ButtonIndex(command.button));
+        return true;
+    case CommandKind::Release:
+        headless::ReleaseButton(ButtonIndex(command.button));
+        return true;
+    case CommandKind::Click:
+        headless::PressButton(ButtonIndex(command.button));
+        headless::ReleaseButton(ButtonIndex(command.button));
+        return true;
+    case CommandKind::Key:
+        headless::Key(KeyCode(command.key));
+        return true;
+    case CommandKind::Wait:
+        *nextDelay = static_cast<uint32_t>(command.ms);
+        return true;
+    case CommandKind::Answer:
+        m_answers.push_back(command.answerOk ? IDOK : IDCANCEL);
+        UpdateDefaultAnswer();
+        return true;
+    case CommandKind::Activate:
+        headless::Activate(command.active);
+        return true;
+    case CommandKind::Close:
+        headless::RequestClose();
+        return true;
+    case CommandKind::Shot:
+        FlushScreen();
+        if (!WritePng(command.path, headless::Screen())) {
+            Fail(command, "cannot write '" + command.path + "'");
+            return false;
+        }
+        return true;
+    case CommandKind::Trace:
+        FlushTrace();
+        m_trace = std::make_unique<std::ofstream>(command.path, std::ios::out | std::ios::trunc);
+        if (!*m_trace) {
+            m_trace.reset();
+            Fail(command, "cannot write '" + command.path + "'");
+            return false;
+        }
+        m_traceEntriesSeen = headless::Trace().size();
+        m_traceBoxesSeen = headless::MessageBoxes().size();
+        m_extraLines.clear();
+        return true;
+    }
+    return true;
+}
+
+void ScriptRunner::Fail(const Command& command, const std::string& message)
+{
+    m_error = m_name + ":" + std::to_string(command.line) + ": " + message;
+}
+
+void ScriptRunner::Finish()
+{
+    if (m_finished) return;
+    m_finished = true;
+    FlushTrace();
+    headless::RequestClose();
+    headless::ScheduleAction(headless::Now() + kCloseGraceMs, [] { PostQuitMessage(0); });
+}
+
+// Message boxes are answered by the headless backend with its default
+// answer, which is kept at the front of the script's queue; every box that
+// was shown since the last look used one answer up.
+void ScriptRunner::SyncMessageBoxes()
+{
+    size_t shown = headless::MessageBoxes().size();
+    while (m_boxesSeen < shown) {
+        ++m_boxesSeen;
+        if (!m_answers.empty()) m_answers.pop_front();
+    }
+    UpdateDefaultAnswer();
+}
+
+void ScriptRunner::UpdateDefaultAnswer()
+{
+    headless::SetDefaultMessageBoxAnswer(m_answers.empty() ? IDOK : m_answers.front());
+}
+
+void ScriptRunner::DialogStartHook(HWND)
+{
+    if (s_current) s_current->OnDialogStart();
+}
+
+// A queued answer reaches a picture dialog as the key that gives it.
+void ScriptRunner::OnDialogStart()
+{
+    SyncMessageBoxes();
+    if (m_answers.empty()) return;
+    int answer = m_answers.front();
+    m_answers.pop_front();
+    UpdateDefaultAnswer();
+    headless::Key(answer == IDOK ? VK_RETURN : VK_ESCAPE);
+}
+
+void ScriptRunner::TraceLine(const std::string& text)
+{
+    if (s_current && s_current->m_trace) s_current->m_extraLines.emplace_back(headless::Now(), text);
+}
+
+void ScriptRunner::FlushTrace()
+{
+    if (!m_trace) return;
+    std::vector<std::pair<uint32_t, std::string>> lines;
+    const auto& entries = headless::Trace();
+    // The trace may have been cleared by someone else; start over then.
+    if (m_traceEntriesSeen > entries.size()) m_traceEntriesSeen = 0;
+    for (size_t i = m_traceEntriesSeen; i < entries.size(); ++i) {
+        std::string text = DescribeTraceEntry(entries[i]);
+        if (!text.empty()) lines.emplace_back(entries[i].time, std::move(text));
+    }
+    m_traceEntriesSeen = entries.size();
+    const auto& boxes = headless::MessageBoxes();
+    if (m_traceBoxesSeen > boxes.size()) m_traceBoxesSeen = 0;
+    for (size_t i = m_traceBoxesSeen; i < boxes.size(); ++i) {
+        const headless::MessageBoxRecord& box = boxes[i];
+        char type[16];
+        std::snprintf(type, sizeof type, "0x%X", box.type);
+        lines.emplace_back(box.time, "msgbox " + Quoted(box.caption) + " " + Quoted(box.text) + " type " + type +
+                                         " answer " + AnswerName(box.answer));
+    }
+    m_traceBoxesSeen = boxes.size();
+    for (auto& extra : m_extraLines) lines.push_back(std::move(extra));
+    m_extraLines.clear();
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& line : lines) *m_trace << line.first << ' ' << line.second << '\n';
+    m_trace->flush();
+}
+
+}  // namespace plat::script

@@ -1,0 +1,51 @@
+// State shared by the parts of the sdl backend (screen, input, sound,
+// message boxes). Everything here is touched on the user-interface thread
+// only, except where a comment says otherwise.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/sdl/sdl_mapping.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace plat::sdl {
+
+struct State {
+    bool running = false;
+    int screenWidth = 0;           // the core's screen image, 1024 by 768
+    int screenHeight = 0;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::vector<uint8_t> staging;  // dirty rectangles turned top row first
+    Letterbox box;                 // where the screen image sits in the window
+    bool shown = false;
+    bool fullScreen = false;
+    int lastActive = -1;           // the focus state last reported, -1 none yet
+    bool pointerSettled = false;   // false until a motion after the last resize was seen
+    SDL_Cursor* cursor = nullptr;  // the image asked for; null: none
+    bool cursorVisible = true;
+    bool haveClip = false;
+    RECT clip{};                   // screen pixels, re-applied when the window changes size
+    Uint32 wakeEvent = 0;          // the user event type that wakes a waiting loop
+};
+
+State& TheState();
+
+// Screen.
+void ShowIfHidden();
+void Redraw();
+void WindowSizeChanged();
+void ApplyClip();   // the pointer's confinement, in window pixels for the current letterbox
+
+// Sound (sdl_audio.cpp) and message boxes (sdl_msgbox.cpp).
+void PlayWave(const uint8_t* data, size_t size);
+void StopWave();
+void Beep(UINT type);
+void CloseAudio();
+int MessageBox(const char* text, const char* caption, UINT type);
+
+}  // namespace plat::sdl

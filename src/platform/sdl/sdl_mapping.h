@@ -1,0 +1,47 @@
+// Pure translations between what SDL reports and what the window system
+// expects: key codes, pointer positions, the letterbox and its scaling filter.
+// Kept apart from the backend so they can be checked without a display.
+#pragma once
+
+#include <SDL2/SDL_keycode.h>
+
+namespace plat::sdl {
+
+// The virtual-key code for an SDL key, 0 for keys the program has no use for.
+// Letters map to their capitals' codes whatever Shift or Caps Lock say.
+int VirtualKeyFor(SDL_Keycode key);
+
+// Pointer positions from SDL are in screen pixels already (the renderer's
+// logical size) but run past the edges over the letterbox bars.
+int ClampCoordinate(int value, int size);
+
+// Where the screen image lands in a window: the largest 4:3 (screen-shaped)
+// rectangle that fits, centred, the rest black bars.
+struct Letterbox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool integerScale = false;   // scaled by a whole multiple: sharpest with nearest-pixel
+};
+Letterbox FitScreen(int windowWidth, int windowHeight, int screenWidth, int screenHeight);
+
+// Window pixel -> screen pixel (clamped into the screen, so the bars map to
+// its nearest edge), and screen pixel -> the window pixel at its centre.
+struct Point2 {
+    int x = 0;
+    int y = 0;
+};
+Point2 WindowToScreen(const Letterbox& box, int screenWidth, int screenHeight, int windowX, int windowY);
+Point2 ScreenToWindow(const Letterbox& box, int screenWidth, int screenHeight, int screenX, int screenY);
+// The window pixels covered by the screen pixels [left, right) x [top, bottom).
+struct Rect2 {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+Rect2 ScreenRectToWindow(const Letterbox& box, int screenWidth, int screenHeight, int left, int top, int right,
+                         int bottom);
+
+}  // namespace plat::sdl

@@ -1,0 +1,63 @@
+// Message boxes on the desktop: SDL draws them (on X11 from a child process)
+// and blocks the caller until a button is chosen, which is the modality the
+// program expects. Return answers the default button, Escape the cancel one.
+#include "platform/msgbox.h"
+#include "platform/sdl/sdl_internal.h"
+
+#include <cstdio>
+
+namespace plat::sdl {
+
+namespace {
+
+Uint32 IconFlags(UINT type)
+{
+    switch (type & 0xF0u) {
+    case MB_ICONERROR: return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONEXCLAMATION: return SDL_MESSAGEBOX_WARNING;
+    case MB_ICONINFORMATION:
+    case MB_ICONQUESTION: return SDL_MESSAGEBOX_INFORMATION;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+int MessageBox(const char* text, const char* caption, UINT type)
+{
+    const bool okCancel = (type & 0x0Fu) == MB_OKCANCEL;
+    const SDL_MessageBoxButtonData okOnly[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"},
+    };
+    // SDL lays the buttons out in the order given; OK comes first, as the
+    // desktop API's boxes show it.
+    const SDL_MessageBoxButtonData withCancel[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
+    };
+    State& state = TheState();
+    SDL_MessageBoxData data{};
+    data.flags = IconFlags(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    // A hidden window is no parent to show a box over.
+    data.window = state.shown ? state.window : nullptr;
+    data.title = caption ? caption : "";
+    data.message = text ? text : "";
+    data.numbuttons = okCancel ? 2 : 1;
+    data.buttons = okCancel ? withCancel : okOnly;
+    // The pointer must be free to reach the box.
+    if (state.window) SDL_SetWindowMouseRect(state.window, nullptr);
+    int chosen = -1;
+    const int result = SDL_ShowMessageBox(&data, &chosen);
+    if (state.window && state.haveClip) ApplyClip();
+    if (result != 0) {
+        // No box could be shown: say it where someone may read it and take
+        // the default answer.
+        std::fprintf(stderr, "%s: %s\n", data.title, data.message);
+        return IDOK;
+    }
+    // Closing the box without a button counts as its cancel (or only) button.
+    if (chosen != IDOK && chosen != IDCANCEL) return okCancel ? IDCANCEL : IDOK;
+    return chosen;
+}
+
+}  // namespace plat::sdl

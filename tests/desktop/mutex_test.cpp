@@ -1,0 +1,173 @@
+// The named mutex on its lock file: who sees it existing, ownership, and that
+// it goes with the last process holding it, also one that was killed.
+#include "platform/files.h"
+#include "platform/mutex.h"
+#include "platform/system.h"
+#include "temp_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kName = "PlumwikClass3S-7c1e0a94-5b3d-4f2a-8e61-2d9b7a0c4e35";
+
+struct Created {
+    HANDLE handle;
+    bool existed;
+};
+
+Created Create(const char* name, BOOL owner = TRUE)
+{
+    SetLastError(12345);
+    HANDLE h = CreateMutexA(nullptr, owner, name);
+    return {h, GetLastError() == ERROR_ALREADY_EXISTS};
+}
+
+// Runs body in a child process that stays until the returned pipe is closed
+// or it is killed; returns once body has run.
+pid_t Hold(const char* name, int* release)
+{
+    int ready[2], hold[2];
+    if (pipe(ready) != 0 || pipe(hold) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        close(hold[1]);
+        HANDLE h = CreateMutexA(nullptr, TRUE, name);
+        ReleaseMutex(h);
+        char c = h ? '1' : '0';
+        if (write(ready[1], &c, 1) != 1) _exit(2);
+        // Stays until the parent closes its end.
+        while (read(hold[0], &c, 1) > 0) {
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    close(hold[0]);
+    char c = 0;
+    const bool ok = read(ready[0], &c, 1) == 1 && c == '1';
+    close(ready[0]);
+    *release = hold[1];
+    return ok ? pid : -1;
+}
+
+class NamedMutex : public ::testing::Test {
+protected:
+    TempRuntimeFolder m_runtime;
+};
+
+TEST_F(NamedMutex, FirstCreatorOwnsItAndLaterOnesSeeItExisting)
+{
+    const Created first = Create(kName);
+    ASSERT_NE(first.handle, nullptr);
+    EXPECT_FALSE(first.existed);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+
+    const Created second = Create(kName);
+    ASSERT_NE(second.handle, nullptr);
+    EXPECT_TRUE(second.existed);
+    // Only the creator owned it; giving up what one does not own fails.
+    EXPECT_FALSE(ReleaseMutex(second.handle));
+    EXPECT_TRUE(ReleaseMutex(first.handle));
+    EXPECT_FALSE(ReleaseMutex(first.handle));
+
+    // Released, it still exists while a handle is open.
+    const Created third = Create(kName);
+    EXPECT_TRUE(third.existed);
+    CloseHandle(third.handle);
+    CloseHandle(second.handle);
+    CloseHandle(first.handle);
+}
+
+TEST_F(NamedMutex, GoesWithTheLastHandle)
+{
+    Created a = Create(kName);
+    ReleaseMutex(a.handle);
+    Created b = Create(kName);
+    EXPECT_TRUE(b.existed);
+    CloseHandle(a.handle);
+    Created c = Create(kName);
+    EXPECT_TRUE(c.existed) << "b still holds it";
+    CloseHandle(b.handle);
+    CloseHandle(c.handle);
+    Created d = Create(kName);
+    EXPECT_FALSE(d.existed);
+    CloseHandle(d.handle);
+}
+
+TEST_F(NamedMutex, DifferentNamesAreDifferentMutexes)
+{
+    Created a = Create(kName);
+    Created b = Create("PlumwikClass3-another");
+    Created c = Create("Global\\with/odd:chars");
+    EXPECT_FALSE(a.existed);
+    EXPECT_FALSE(b.existed);
+    EXPECT_FALSE(c.existed);
+    for (HANDLE h : {a.handle, b.handle, c.handle}) CloseHandle(h);
+}
+
+TEST_F(NamedMutex, AnotherProcessHoldingItMakesItExist)
+{
+    int release = -1;
+    const pid_t pid = Hold(kName, &release);
+    ASSERT_GT(pid, 0);
+    const Created seen = Create(kName);
+    EXPECT_TRUE(seen.existed);
+    CloseHandle(seen.handle);
+    close(release);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const Created after = Create(kName);
+    EXPECT_FALSE(after.existed);
+    CloseHandle(after.handle);
+}
+
+TEST_F(NamedMutex, AKilledHolderLeavesNoMutexBehind)
+{
+    int release = -1;
+    const pid_t pid = Hold(kName, &release);
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(release);
+    const Created after = Create(kName);
+    ASSERT_NE(after.handle, nullptr);
+    EXPECT_FALSE(after.existed);
+    CloseHandle(after.handle);
+}
+
+TEST_F(NamedMutex, AnUnnamedMutexIsPrivate)
+{
+    Created a = Create(nullptr);
+    Created b = Create(nullptr);
+    ASSERT_NE(a.handle, nullptr);
+    EXPECT_FALSE(a.existed);
+    EXPECT_FALSE(b.existed);
+    EXPECT_TRUE(ReleaseMutex(a.handle));
+    CloseHandle(a.handle);
+    CloseHandle(b.handle);
+}
+
+TEST(NamedMutexFolder, AFolderOfSomeoneElseOrALinkIsNotUsed)
+{
+    TempRuntimeFolder runtime;
+    // A runtime folder given that is no folder: the fallback in /tmp is used,
+    // which must then be ours and private.
+    const std::string file = runtime.path() + "/not-a-folder";
+    FILE* f = fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    setenv("XDG_RUNTIME_DIR", file.c_str(), 1);
+    const std::string path = plat::MutexLockPath(kName);
+    const std::string fallback = "/tmp/plumwik-" + std::to_string(getuid()) + "/";
+    // Empty only when that fallback is not ours to use.
+    EXPECT_TRUE(path.empty() || path.rfind(fallback, 0) == 0) << path;
+    EXPECT_EQ(path.find("not-a-folder"), std::string::npos) << path;
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// A small program on the real desktop (sdl backend) for the desktop tests and
+// the idle measurement: a full-screen main window in two known colours with
+// one child window, which log the messages they receive, one line each, to
+// the file given with --log.
+//
+//   --single      check for a running copy first (as the program does)
+//   --box         once running, show an OK/Cancel message box and log the answer
+//   --minimize    once running, minimise the main window
+//   --disable     once running, disable the main window (as a modal dialog does)
+//   --running     make the main loop's idle turn the running one (Sleep(10))
+//
+// Colours: main window left half red, right half blue; the child window at
+// (100, 100), 200 by 150, green. Click the child: "child WM_LBUTTONDOWN x y".
+#include "app/application.h"
+#include "app/main_loop.h"
+#include "app/single_instance.h"
+#include "platform/backend.h"
+#include "platform/gdi.h"
+#include "platform/msgbox.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/user.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+FILE* g_log = nullptr;
+bool g_box = false;
+bool g_minimize = false;
+bool g_disable = false;
+HWND g_child = nullptr;
+std::string g_lastState;
+
+constexpr UINT kStartActions = WM_USER + 1;
+
+void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Log(const char* format, ...)
+{
+    if (!g_log) return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(g_log, format, args);
+    va_end(args);
+    std::fputc('\n', g_log);
+    std::fflush(g_log);
+}
+
+const char* MessageName(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: return "WM_LBUTTONDOWN";
+    case WM_LBUTTONUP: return "WM_LBUTTONUP";
+    case WM_RBUTTONDOWN: return "WM_RBUTTONDOWN";
+    case WM_RBUTTONUP: return "WM_RBUTTONUP";
+    default: return nullptr;
+    }
+}
+
+void Fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT r{left, top, right, bottom};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+void LogStateIfChanged(HWND window)
+{
+    const std::string state = "main state iconic=" + std::to_string(IsIconic(window) ? 1 : 0) +
+                              " enabled=" + std::to_string(IsWindowEnabled(window) ? 1 : 0);
+    if (state == g_lastState) return;
+    g_lastState = state;
+    Log("%s", state.c_str());
+}
+
+// Mouse messages, keys and the rest the tests look for.
+bool LogInput(const char* who, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (const char* name = MessageName(message)) {
+        Log("%s %s %d %d", who, name, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return true;
+    }
+    if (message == WM_KEYDOWN || message == WM_KEYUP) {
+        Log("%s %s %d", who, message == WM_KEYDOWN ? "WM_KEYDOWN" : "WM_KEYUP", static_cast<int>(wParam));
+        return true;
+    }
+    return false;
+}
+
+LRESULT ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (LogInput("child", message, wParam, lParam)) return 0;
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        Fill(dc, 0, 0, 200, 150, RGB(0, 255, 0));
+        EndPaint(window, &ps);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (LogInput("main", message, wParam, lParam)) {
+        // Q closes, as the program's keyboard does.
+        if (message == WM_KEYDOWN && wParam == 'Q') PostMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    switch (message) {
+    case WM_CREATE:
+        Log("main WM_CREATE");
+        return 0;
+    case WM_ACTIVATEAPP:
+        g_appActive = wParam ? 1 : 0;
+        Log("main WM_ACTIVATEAPP %d", wParam ? 1 : 0);
+        return 0;
+    case WM_ENABLE:
+        Log("main WM_ENABLE %d", wParam ? 1 : 0);
+        LogStateIfChanged(window);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        Fill(dc, 0, 0, 512, 768, RGB(255, 0, 0));
+        Fill(dc, 512, 0, 1024, 768, RGB(0, 0, 255));
+        EndPaint(window, &ps);
+        LogStateIfChanged(window);
+        return 0;
+    }
+    case kStartActions:
+        if (g_minimize) ShowWindow(window, SW_MINIMIZE);
+        if (g_disable) EnableWindow(window, FALSE);
+        LogStateIfChanged(window);
+        if (g_box) {
+            const int answer = MessageBoxA(window, "Probe question", "ProbeBox", MB_OKCANCEL | MB_ICONEXCLAMATION);
+            Log("box %d", answer);
+        }
+        Log("ready");
+        return 0;
+    case WM_CLOSE:
+        Log("main WM_CLOSE");
+        DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool single = false;
+    bool running = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--log") && i + 1 < argc) g_log = std::fopen(argv[++i], "a");
+        else if (!std::strcmp(argv[i], "--single")) single = true;
+        else if (!std::strcmp(argv[i], "--box")) g_box = true;
+        else if (!std::strcmp(argv[i], "--minimize")) g_minimize = true;
+        else if (!std::strcmp(argv[i], "--disable")) g_disable = true;
+        else if (!std::strcmp(argv[i], "--running")) running = true;
+    }
+    if (single && !g_singleInstance.CheckFirstInstance("PlumwikProbe", "-desktop-test")) {
+        Log("second copy");
+        return 0;
+    }
+    if (!plat::StartBackend(plat::kSdlBackend.name, 1024, 768)) {
+        Log("no display");
+        return 1;
+    }
+    g_pApplication = new CApplication(MainProc, "ProbeClass", "Probe", nullptr, SW_SHOW, 100, 100, g_nScreenWidth,
+                                      g_nScreenHeight, WS_POPUP);
+    HWND main = g_pApplication->getHWnd();
+    if (!main) {
+        Log("no window");
+        return 0;
+    }
+    g_sharedMainWindow = main;
+    WNDCLASSEXA childClass{};
+    childClass.cbSize = sizeof childClass;
+    childClass.lpfnWndProc = ChildProc;
+    childClass.lpszClassName = "ProbeChild";
+    RegisterClassExA(&childClass);
+    g_child = CreateWindowExA(0, "ProbeChild", "", WS_CHILD | WS_VISIBLE, 100, 100, 200, 150, main,
+                              PLAT_ID_AS_MENU(7), nullptr, nullptr);
+    if (running) AppState = Running;
+    PostMessageA(main, kStartActions, 0, 0);
+    const int code = RunMainLoop();
+    delete g_pApplication;
+    g_pApplication = nullptr;
+    plat::StopBackend();
+    Log("exit %d", code);
+    if (g_log) std::fclose(g_log);
+    return code;
+}

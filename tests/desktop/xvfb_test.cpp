@@ -1,0 +1,245 @@
+// The program's window on a real X server (Xvfb, 1280 by 1024): the screen
+// letterboxed over the whole monitor, clicks and keys reaching the right
+// window, message boxes, activation, the close request and a second copy.
+//
+// Screen geometry used throughout: the 1024 by 768 image scaled by 1.25 to
+// 1280 by 960, with black bars of 32 rows above and below. Window pixel
+// (wx, wy) shows screen pixel (wx / 1.25, (wy - 32) / 1.25).
+#include "temp_runtime.h"
+#include "xsession.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace desktop_test {
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kBlack = 0x000000;
+constexpr int kWait = 10000;   // ms: generous, the checks end as soon as they hold
+// The desktop window's name (the program's title, whatever the probe calls its window).
+constexpr const char* kTitle = "Plumwik 3";
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(m_x.Start(WindowManager())) << "Xvfb did not start";
+        m_log = m_runtime.path() + "/probe.log";
+    }
+
+    virtual bool WindowManager() const { return false; }
+
+    // Starts the probe and waits until it runs its loop with the focus.
+    std::unique_ptr<Probe> StartProbe(const std::vector<std::string>& arguments = {}, bool waitActive = true)
+    {
+        auto probe = std::make_unique<Probe>(m_log, arguments);
+        EXPECT_TRUE(probe->started());
+        EXPECT_TRUE(WaitForLine(m_log, "ready", kWait)) << Dump();
+        if (waitActive) EXPECT_TRUE(WaitForLine(m_log, "main WM_ACTIVATEAPP 1", kWait)) << Dump();
+        return probe;
+    }
+
+    std::string Dump() const
+    {
+        std::string all = "probe log:\n";
+        for (const std::string& line : ReadLines(m_log)) all += "  " + line + "\n";
+        return all;
+    }
+
+    void Xdotool(const std::string& arguments) { ASSERT_EQ(m_x.Run("xdotool " + arguments), 0) << arguments; }
+
+    TempRuntimeFolder m_runtime;
+    XSession m_x;
+    std::string m_log;
+};
+
+TEST_F(Desktop, TheScreenCoversTheMonitorLetterboxed)
+{
+    auto probe = StartProbe();
+    std::vector<uint8_t> shot;
+    // The first frame may still be on its way; the image settles quickly.
+    bool settled = false;
+    for (int i = 0; i < 100 && !settled; ++i) {
+        ASSERT_TRUE(m_x.Screenshot(&shot));
+        settled = XSession::PixelAt(shot, 700, 900) == kBlue;
+    }
+    ASSERT_TRUE(settled);
+    const struct {
+        int x, y;
+        uint32_t colour;
+        const char* what;
+    } cases[] = {
+        {0, 0, kBlack, "top bar"},
+        {1279, 31, kBlack, "top bar, last row"},
+        {640, 16, kBlack, "top bar, middle"},
+        {0, 992, kBlack, "bottom bar, first row"},
+        {1279, 1023, kBlack, "bottom bar"},
+        {0, 32, kRed, "screen (0, 0)"},
+        {1279, 991, kBlue, "screen (1023, 767)"},
+        {600, 500, kRed, "left half"},
+        {660, 500, kBlue, "right half"},
+        {250, 250, kGreen, "child window (200, 174)"},
+        {125 + 2, 157 + 2, kGreen, "child window's first pixel, (100, 100)"},
+        {373, 155, kRed, "just outside the child, above its right end"},
+        {123, 250, kRed, "just left of the child"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XSession::PixelAt(shot, c.x, c.y), c.colour) << c.what << " at " << c.x << "," << c.y;
+    // The window covers the whole monitor.
+    const std::string info = m_x.Output("xwininfo -name 'Plumwik 3'");
+    EXPECT_NE(info.find("Width: 1280"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: 1024"), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left X:  0"), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left Y:  0"), std::string::npos) << info;
+}
+
+TEST_F(Desktop, ClicksReachTheWindowUnderThePointerInItsClientCoordinates)
+{
+    auto probe = StartProbe();
+    // Window (190, 200) is screen (152, 134): the child, at client (52, 34).
+    Xdotool("mousemove 190 200 click 1");
+    EXPECT_TRUE(WaitForLine(m_log, "child WM_LBUTTONDOWN 52 34", kWait)) << Dump();
+    EXPECT_TRUE(WaitForLine(m_log, "child WM_LBUTTONUP 52 34", kWait)) << Dump();
+    // Window (1000, 800) is screen (800, 614): the main window, right button.
+    Xdotool("mousemove 1000 800 click 3");
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_RBUTTONDOWN 800 614", kWait)) << Dump();
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_RBUTTONUP 800 614", kWait)) << Dump();
+    // Over the bottom bar: the screen's last row.
+    Xdotool("mousemove 20 1020 click 1");
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_LBUTTONDOWN 16 767", kWait)) << Dump();
+}
+
+TEST_F(Desktop, KeysArriveAsTheirVirtualKeyCodes)
+{
+    auto probe = StartProbe();
+    Xdotool("key Return space Escape Page_Up Page_Down Up Down a shift+b");
+    for (const char* line : {"main WM_KEYDOWN 13", "main WM_KEYDOWN 32", "main WM_KEYDOWN 27", "main WM_KEYDOWN 33",
+                             "main WM_KEYDOWN 34", "main WM_KEYDOWN 38", "main WM_KEYDOWN 40", "main WM_KEYDOWN 65",
+                             "main WM_KEYDOWN 16", "main WM_KEYDOWN 66", "main WM_KEYUP 66"})
+        EXPECT_TRUE(WaitForLine(m_log, line, kWait)) << line << "\n" << Dump();
+}
+
+TEST_F(Desktop, AMessageBoxIsAnsweredByReturnAndEscape)
+{
+    const struct {
+        const char* key;
+        const char* answer;
+    } cases[] = {{"Return", "box 1"}, {"Escape", "box 2"}};
+    for (const auto& c : cases) {
+        Probe probe(m_log, {"--box"});
+        unsigned long box = 0;
+        for (int i = 0; i < 500 && !box; ++i) {
+            box = m_x.FindWindow("ProbeBox");
+            if (!box) usleep(20000);
+        }
+        ASSERT_NE(box, 0u) << "no message box\n" << Dump();
+        // No window manager gives the box the focus: the key goes to it.
+        Xdotool("key --window " + std::to_string(box) + " " + c.key);
+        EXPECT_TRUE(WaitForLine(m_log, c.answer, kWait)) << c.key << "\n" << Dump();
+        EXPECT_TRUE(WaitForLine(m_log, "ready", kWait)) << Dump();
+        Xdotool("key q");
+        int code = -1;
+        EXPECT_TRUE(probe.WaitForExit(kWait, &code));
+        EXPECT_EQ(code, 0);
+        std::remove(m_log.c_str());
+    }
+}
+
+TEST_F(Desktop, TheCloseRequestClosesAndTheDesktopIsLeftAsItWas)
+{
+    auto probe = StartProbe();
+    Xdotool("key alt+F4");
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_CLOSE", kWait)) << Dump();
+    int code = -1;
+    ASSERT_TRUE(probe->WaitForExit(kWait, &code)) << Dump();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(HasLine(m_log, "exit 0")) << Dump();
+    const std::string root = m_x.Output("xwininfo -root");
+    EXPECT_NE(root.find("Width: 1280"), std::string::npos) << root;
+    EXPECT_NE(root.find("Height: 1024"), std::string::npos) << root;
+    EXPECT_EQ(m_x.FindWindow(kTitle), 0u);
+}
+
+TEST_F(Desktop, LosingAndRegainingTheFocusDeactivatesAndActivates)
+{
+    auto first = StartProbe();
+    const unsigned long window = m_x.FindWindow(kTitle);
+    ASSERT_NE(window, 0u);
+    // Another program's window takes the focus: a second probe (no check).
+    const std::string otherLog = m_runtime.path() + "/other.log";
+    Probe other(otherLog, {});
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_ACTIVATEAPP 0", kWait)) << Dump();
+    Xdotool("windowfocus " + std::to_string(window));
+    // The log has the first activation already; wait for the one after the 0.
+    bool again = false;
+    for (int i = 0; i < 500 && !again; ++i) {
+        const auto lines = ReadLines(m_log);
+        bool seenZero = false;
+        for (const std::string& l : lines) {
+            if (l == "main WM_ACTIVATEAPP 0") seenZero = true;
+            if (seenZero && l == "main WM_ACTIVATEAPP 1") again = true;
+        }
+        if (!again) usleep(20000);
+    }
+    EXPECT_TRUE(again) << Dump();
+}
+
+TEST_F(Desktop, ASecondCopyRestoresAndEnablesTheFirstAndEndsWithZero)
+{
+    // The first copy minimised and disabled, as behind a modal dialog.
+    auto first = StartProbe({"--single", "--minimize", "--disable"});
+    EXPECT_TRUE(WaitForLine(m_log, "main state iconic=1 enabled=0", kWait)) << Dump();
+    Probe second(m_log, {"--single"});
+    int code = -1;
+    ASSERT_TRUE(second.WaitForExit(kWait, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(HasLine(m_log, "second copy")) << Dump();
+    EXPECT_TRUE(WaitForLine(m_log, "main state iconic=0 enabled=1", kWait)) << Dump();
+    // One window: the second copy opened none.
+    EXPECT_EQ(m_x.Output("xwininfo -root -tree | grep -c '\"Plumwik 3\"'"), "1\n");
+}
+
+// With a window manager the desktop's own minimising and focus are in play.
+class DesktopWithWindowManager : public Desktop {
+protected:
+    bool WindowManager() const override { return true; }
+};
+
+TEST_F(DesktopWithWindowManager, FullScreenAndASecondCopyBringingBackTheMinimisedFirst)
+{
+    auto first = StartProbe({"--single", "--minimize"}, false);
+    const unsigned long window = m_x.FindWindow(kTitle);
+    ASSERT_NE(window, 0u);
+    // The window manager iconifies it: it is no longer shown.
+    bool hidden = false;
+    for (int i = 0; i < 500 && !hidden; ++i) {
+        hidden = m_x.Output("xwininfo -id " + std::to_string(window)).find("IsUnMapped") != std::string::npos;
+        if (!hidden) usleep(20000);
+    }
+    ASSERT_TRUE(hidden) << m_x.Output("xwininfo -id " + std::to_string(window));
+    Probe second(m_log, {"--single"});
+    int code = -1;
+    ASSERT_TRUE(second.WaitForExit(kWait, &code));
+    EXPECT_EQ(code, 0);
+    bool shown = false;
+    for (int i = 0; i < 500 && !shown; ++i) {
+        shown = m_x.Output("xwininfo -id " + std::to_string(window)).find("IsViewable") != std::string::npos;
+        if (!shown) usleep(20000);
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_ACTIVATEAPP 1", kWait)) << Dump();
+    // Still covering the monitor, and the keyboard reaches it.
+    const std::string info = m_x.Output("xwininfo -id " + std::to_string(window));
+    EXPECT_NE(info.find("Width: 1280"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: 1024"), std::string::npos) << info;
+    Xdotool("key Page_Down");
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_KEYDOWN 34", kWait)) << Dump();
+}
+
+}  // namespace
+}  // namespace desktop_test

@@ -1,0 +1,103 @@
+#include "platform/script/script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using plat::script::Button;
+using plat::script::Command;
+using plat::script::CommandKind;
+using plat::script::ParseError;
+using plat::script::ParseScript;
+
+TEST(ScriptParser, ReadsEveryCommand)
+{
+    const char* text =
+        "# a comment\n"
+        "\n"
+        "move 10 -20\n"
+        "press left\n"
+        "release right\n"
+        "click left\r\n"
+        "   key PageDown  \n"
+        "key Q\n"
+        "wait 125\n"
+        "answer cancel\n"
+        "activate 0\n"
+        "close\n"
+        "shot out/a.png\n"
+        "trace t.txt\n";
+    std::vector<Command> commands;
+    ParseError error;
+    ASSERT_TRUE(ParseScript(text, &commands, &error)) << error.message;
+    ASSERT_EQ(commands.size(), 12u);
+    EXPECT_EQ(commands[0].kind, CommandKind::Move);
+    EXPECT_EQ(commands[0].line, 3);
+    EXPECT_EQ(commands[0].x, 10);
+    EXPECT_EQ(commands[0].y, -20);
+    EXPECT_EQ(commands[1].kind, CommandKind::Press);
+    EXPECT_EQ(commands[1].button, Button::Left);
+    EXPECT_EQ(commands[2].kind, CommandKind::Release);
+    EXPECT_EQ(commands[2].button, Button::Right);
+    EXPECT_EQ(commands[3].kind, CommandKind::Click);
+    EXPECT_EQ(commands[4].kind, CommandKind::Key);
+    EXPECT_EQ(commands[4].key, "PageDown");
+    EXPECT_EQ(commands[5].key, "Q");
+    EXPECT_EQ(commands[6].kind, CommandKind::Wait);
+    EXPECT_EQ(commands[6].ms, 125);
+    EXPECT_EQ(commands[7].kind, CommandKind::Answer);
+    EXPECT_FALSE(commands[7].answerOk);
+    EXPECT_EQ(commands[8].kind, CommandKind::Activate);
+    EXPECT_FALSE(commands[8].active);
+    EXPECT_EQ(commands[9].kind, CommandKind::Close);
+    EXPECT_EQ(commands[10].kind, CommandKind::Shot);
+    EXPECT_EQ(commands[10].path, "out/a.png");
+    EXPECT_EQ(commands[11].kind, CommandKind::Trace);
+    EXPECT_EQ(commands[11].path, "t.txt");
+    EXPECT_EQ(commands[11].line, 14);
+}
+
+TEST(ScriptParser, ReportsTheFirstBadLineWithItsNumber)
+{
+    struct Case {
+        const char* line;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"jump 1", "unknown command 'jump'"},
+        {"move 1", "expected 'move X Y'"},
+        {"move 1 2 3", "expected 'move X Y'"},
+        {"move a 2", "bad coordinates"},
+        {"move 99999999999999999999 2", "bad coordinates"},
+        {"press middle", "unknown button 'middle'"},
+        {"click", "expected 'click left|right'"},
+        {"key Tab", "unknown key 'Tab'"},
+        {"key a", "unknown key 'a'"},
+        {"wait -1", "bad time"},
+        {"wait 1.5", "bad time"},
+        {"answer yes", "unknown answer 'yes'"},
+        {"activate 2", "expected 0 or 1"},
+        {"close now", "expected 'close'"},
+        {"shot", "expected 'shot FILE'"},
+        {"Move 1 2", "unknown command 'Move'"},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("wait 1\n# fine\n") + c.line + "\nbogus\n";
+        std::vector<Command> commands;
+        ParseError error;
+        EXPECT_FALSE(ParseScript(text, &commands, &error)) << c.line;
+        EXPECT_EQ(error.line, 3) << c.line;
+        EXPECT_EQ(error.message.rfind("line 3: ", 0), 0u) << error.message;
+        EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.line << " -> " << error.message;
+    }
+}
+
+TEST(ScriptParser, KeyNames)
+{
+    for (const char* name : {"Return", "Space", "Escape", "PageUp", "PageDown", "Up", "Down", "A", "Z"})
+        EXPECT_TRUE(plat::script::IsKeyName(name)) << name;
+    for (const char* name : {"", "return", "AB", "[", "@", "Left"})
+        EXPECT_FALSE(plat::script::IsKeyName(name)) << name;
+}
+
+}  // namespace
