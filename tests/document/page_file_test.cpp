@@ -352,6 +352,19 @@ TEST_F(PageTest, SaveThatCannotStartKeepsThePreviousPageFile)
     EXPECT_TRUE(std::filesystem::exists(blocker / "inside")) << "a directory is never removed";
 }
 
+TEST_F(PageTest, SaveThatCannotBePutInPlaceLeavesNoTemporary)
+{
+    // The page file's name is taken by a directory: the new file is written
+    // completely, then cannot replace it.
+    std::filesystem::create_directories(dir.Host(PageFileTable[1]) / "keep");
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{10, 11});
+    EXPECT_FALSE(doc.WriteSprites(PagePath(1)));
+    EXPECT_TRUE(std::filesystem::exists(dir.Host(PageFileTable[1]) / "keep"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Host(std::string(PageFileTable[1]) + ".tmp")));
+}
+
 TEST_F(PageTest, SaveLogsThePageFileAndLeavesNoTemporary)
 {
     CAnimDoc doc;
