@@ -152,7 +152,12 @@ bool CAnimDoc::ReadSprites(const std::string& path)
         CBinaryInStream in(path);
         if (in.ReadString() != kPageFileSignature) throw StreamError{"CAnimDoc::ReadSprites: file text is wrong"};
         if (in.ReadInt() != kPageFileVersion) throw StreamError{"CAnimDoc::ReadSprites: file version number is wrong"};
+        int made = 0;
         for (;;) {
+            if (made == kMaxPageStickers) {
+                WriteLog("CAnimDoc::ReadSprites: a page holds at most %i stickers; the rest is not read", kMaxPageStickers);
+                break;
+            }
             try {
                 scratch->DeSerialize(in);
             } catch (const StreamError& e) {
@@ -173,6 +178,7 @@ bool CAnimDoc::ReadSprites(const std::string& path)
             POINT place{scratch->GetX(), scratch->GetY()};
             if (CSprite* sticker = NewSticker(StickerImageTable[index], index, place)) {
                 sticker->SetFlipped(scratch->GetFlipValue());
+                ++made;
             }
         }
         in.close();

@@ -55,6 +55,9 @@ protected:
 // The page file: "PLUMWIK3", version 768, then one 20-byte record per sticker
 // from the bottom-most to the top-most (see WriteSprites).
 constexpr int32_t kPageFileVersion = 0x300;
+// The most stickers a page can hold (the command layer refuses more); a page
+// file with more records than this is damaged, and the rest is not read.
+constexpr int kMaxPageStickers = 100;
 extern const char* const kPageFileSignature;   // "PLUMWIK3"
 
 class CAnimDoc : public CAnimDocBase {

@@ -104,5 +104,3 @@ CellImageDesc StickerThumbDesc(int index)
     if (!IsStickerIndex(index)) return CellImageDesc{4, ThumbnailCells, std::string()};
     return CellImageDesc{4, ThumbnailCells, StickerThumbTable[index]};
 }
-
-CPageIndex g_PageIndex;

@@ -306,6 +306,20 @@ TEST_F(PageTest, RecordsNamingNoPictureArePassedOver)
     EXPECT_EQ(read[1].index, 2);
 }
 
+TEST_F(PageTest, DamagedFileWithMoreStickersThanAPageHoldsIsCut)
+{
+    FileBytes f = Header();
+    for (int k = 0; k < kMaxPageStickers + 5; ++k) Record(f, {k % 4, k, k, 11, 0});
+    WriteBytes(dir.Host(PageFileTable[1]), f.bytes);
+    CAnimDoc doc;
+    ShowPage(doc);
+    dir.StartLog();
+    EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
+    EXPECT_EQ(Stickers(doc).size(), static_cast<size_t>(kMaxPageStickers));
+    EXPECT_EQ(Stickers(doc).back().x, kMaxPageStickers - 1);
+    EXPECT_EQ(dir.LogMessages().back(), "CAnimDoc::ReadSprites: END");
+}
+
 // A sticker whose record fails after its first integer: a write error part
 // way through the file.
 class FailingSticker : public CSprite {
