@@ -176,7 +176,7 @@ void BM_OursWholePage(benchmark::State& state)
         benchmark::DoNotOptimize(page.view.GetBuffer()->Bits());
     }
 }
-BENCHMARK(BM_OursWholePage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OursWholePage)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_OursDragStep(benchmark::State& state)
 {
@@ -190,7 +190,7 @@ void BM_OursDragStep(benchmark::State& state)
     }
     benchmark::DoNotOptimize(page.windowBytes.data());
 }
-BENCHMARK(BM_OursDragStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OursDragStep)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // ---------------------------------------------------------------- SDL
 
@@ -283,7 +283,7 @@ void BM_SdlWholePage(benchmark::State& state)
         benchmark::DoNotOptimize(page.page->pixels);
     }
 }
-BENCHMARK(BM_SdlWholePage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SdlWholePage)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The same step: the moved sticker's old and new rectangles overlap, so they
 // form one stale rectangle, recomposed and copied to the window.
@@ -310,7 +310,7 @@ void BM_SdlDragStep(benchmark::State& state)
     }
     benchmark::DoNotOptimize(page.window->pixels);
 }
-BENCHMARK(BM_SdlDragStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SdlDragStep)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Collects the figures and prints them side by side after the usual table.
 class SideBySide : public benchmark::ConsoleReporter {
@@ -318,8 +318,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        // The median of the repetitions: the machine is shared, and a
-        // median shrugs off the odd slow repetition.
+        // The median of the repetitions shrugs off the odd slow one.
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
             microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();   // in the run's unit, µs
@@ -349,8 +348,15 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The machine is shared: repetitions of the four benchmarks run in a
+    // random interleaving, so a busy spell of the machine does not fall on
+    // one side of the comparison only. A flag given on the command line wins.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     SideBySide reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
