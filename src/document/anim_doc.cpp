@@ -154,10 +154,6 @@ bool CAnimDoc::ReadSprites(const std::string& path)
         if (in.ReadInt() != kPageFileVersion) throw StreamError{"CAnimDoc::ReadSprites: file version number is wrong"};
         int made = 0;
         for (;;) {
-            if (made == kMaxPageStickers) {
-                WriteLog("CAnimDoc::ReadSprites: a page holds at most %i stickers; the rest is not read", kMaxPageStickers);
-                break;
-            }
             try {
                 scratch->DeSerialize(in);
             } catch (const StreamError& e) {
@@ -165,6 +161,12 @@ bool CAnimDoc::ReadSprites(const std::string& path)
                 break;
             } catch (...) {
                 WriteLog("DeSerialize: catch exception");
+                break;
+            }
+            // Checked only once a further record is there, so that a full
+            // page ends like any other, at the end of the file.
+            if (made == kMaxPageStickers) {
+                WriteLog("CAnimDoc::ReadSprites: a page holds at most %i stickers; the rest is not read", kMaxPageStickers);
                 break;
             }
             // A damaged file may name any index; only the table's own

@@ -317,7 +317,25 @@ TEST_F(PageTest, DamagedFileWithMoreStickersThanAPageHoldsIsCut)
     EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
     EXPECT_EQ(Stickers(doc).size(), static_cast<size_t>(kMaxPageStickers));
     EXPECT_EQ(Stickers(doc).back().x, kMaxPageStickers - 1);
-    EXPECT_EQ(dir.LogMessages().back(), "CAnimDoc::ReadSprites: END");
+    const auto log = dir.LogMessages();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "CAnimDoc::ReadSprites: a page holds at most 100 stickers; the rest is not read");
+    EXPECT_EQ(log.back(), "CAnimDoc::ReadSprites: END");
+}
+
+TEST_F(PageTest, FullPageEndsAtTheEndOfTheFile)
+{
+    FileBytes f = Header();
+    for (int k = 0; k < kMaxPageStickers; ++k) Record(f, {k % 4, k, k, 11, 0});
+    WriteBytes(dir.Host(PageFileTable[1]), f.bytes);
+    CAnimDoc doc;
+    ShowPage(doc);
+    dir.StartLog();
+    EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
+    EXPECT_EQ(doc.GetSpriteList().Count(), 104);
+    const auto log = dir.LogMessages();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "unexpected end of file");
 }
 
 // A sticker whose record fails after its first integer: a write error part
