@@ -95,40 +95,37 @@ __attribute__((target("avx2"))) inline void CopyRunWide(BYTE* dst, const BYTE* s
     const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + n - 32));
     BYTE* tailDst = dst + n - 32;
     const BYTE* last = src + n - 32;
-    while (src < last) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
-        src += 32;
-        dst += 32;
+    while (src + 32 < last) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32), b);
+        src += 64;
+        dst += 64;
     }
+    if (src < last) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(tailDst), tail);
 }
 
 // Whole rows of the picture through the runs of each row. src and dst are the
 // bottom rows' column 0 (dst already at the target column); y counts down.
-template <void (*Copy)(BYTE*, const BYTE*, size_t)>
-inline void CopyRowsByRuns(const Run* runs, const uint32_t* rowStart, const BYTE* src, size_t srcStride, BYTE* dst,
-                           size_t dstStride, int bottomRow, int rows)
+// Two copies of one loop: a copy routine for a specific processor only
+// inlines into a function built for the same processor.
+void CopyRowsPlain(const Run* runs, const uint32_t* rowStart, const BYTE* src, size_t srcStride, BYTE* dst,
+                   size_t dstStride, int bottomRow, int rows)
 {
     for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
         const int y = bottomRow - row;
         const Run* end = runs + rowStart[y + 1];
         for (const Run* run = runs + rowStart[y]; run < end; ++run)
-            Copy(dst + 3 * static_cast<size_t>(run->start), src + 3 * static_cast<size_t>(run->start),
-                 3 * static_cast<size_t>(run->length));
+            CopyRun(dst + 3 * static_cast<size_t>(run->start), src + 3 * static_cast<size_t>(run->start),
+                    3 * static_cast<size_t>(run->length));
     }
-}
-
-void CopyRowsPlain(const Run* runs, const uint32_t* rowStart, const BYTE* src, size_t srcStride, BYTE* dst,
-                   size_t dstStride, int bottomRow, int rows)
-{
-    CopyRowsByRuns<CopyRun>(runs, rowStart, src, srcStride, dst, dstStride, bottomRow, rows);
 }
 
 __attribute__((target("avx2"))) void CopyRowsWide(const Run* runs, const uint32_t* rowStart, const BYTE* src,
                                                   size_t srcStride, BYTE* dst, size_t dstStride, int bottomRow, int rows)
 {
-    // Written out rather than through the template: a target-specific copy
-    // only inlines into a function of the same target.
     for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
         const int y = bottomRow - row;
         const Run* end = runs + rowStart[y + 1];
@@ -146,7 +143,12 @@ CopyRowsFn ChooseCopyRows()
     return __builtin_cpu_supports("avx2") ? &CopyRowsWide : &CopyRowsPlain;
 }
 
-const CopyRowsFn kCopyRows = ChooseCopyRows();
+// Chosen on first use, so a copy made during another file's static set-up works too.
+CopyRowsFn CopyRows()
+{
+    static const CopyRowsFn chosen = ChooseCopyRows();
+    return chosen;
+}
 
 BITMAPINFO* NewInfoBlock()
 {
@@ -523,7 +525,7 @@ void CDIB::BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, 
 {
     if (cache && sx == 0 && width == Width()) {
         // Whole rows of the picture (the usual sprite draw): every run as it stands.
-        kCopyRows(cache->runs.data(), cache->rowStart.data(), src, srcStride, dst + 3 * static_cast<size_t>(tx), dstStride,
+        CopyRows()(cache->runs.data(), cache->rowStart.data(), src, srcStride, dst + 3 * static_cast<size_t>(tx), dstStride,
                   sy + height - 1, height);
         return;
     }

@@ -371,8 +371,9 @@ TEST(DIBBlit, MatchesThePixelByPixelCopy)
 {
     std::mt19937 random(12345);
     for (int round = 0; round < 400; ++round) {
-        const int sw = 1 + random() % 40, sh = 1 + random() % 12;
-        const int tw = 1 + random() % 40, th = 1 + random() % 12;
+        const int widest = round % 10 == 0 ? 800 : 40;   // now and then runs long enough for every copy size
+        const int sw = 1 + random() % widest, sh = 1 + random() % 12;
+        const int tw = 1 + random() % widest, th = 1 + random() % 12;
         CDIB source(sw, sh), target(tw, th), expected(tw, th);
         const int density = random() % 5;   // 0: no key pixels ... 4: mostly key
         Fill(source, [&](int, int) { return static_cast<int>(random() % 4) < density ? kMagenta : (random() & 0xFFFFFFu); });
