@@ -135,6 +135,21 @@ TEST_F(PageTest, BackgroundFailuresKeepThePage)
     EXPECT_EQ(dir.LogMessages().back(), "CAnimView not available in CAnimDocBase::SetBackground");
 }
 
+TEST_F(PageTest, InitGivesABlankPageAndAMissingSheetNoCorners)
+{
+    CAnimDoc doc;
+    doc.Init(nullptr);
+    ASSERT_NE(doc.GetBackground(), nullptr);
+    EXPECT_EQ(doc.GetBackground()->Width(), 320);
+    EXPECT_EQ(doc.GetBackground()->Height(), 240);
+
+    std::filesystem::remove(dir.Host(PageCornerSheet));
+    ShowPage(doc);
+    EXPECT_EQ(doc.GetSpriteList().Count(), 0);
+    EXPECT_EQ(doc.GetNextId(), 4) << "each corner used up an id";
+    EXPECT_EQ(doc.GetBackground()->Width(), 120);
+}
+
 TEST_F(PageTest, EmptyPageIsSixteenBytes)
 {
     CAnimDoc doc;
