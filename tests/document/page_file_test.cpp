@@ -470,3 +470,15 @@ TEST_F(PageTest, TurnPageTwoRebuildsTheSamePage)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PageDocumentSlots, VirtualOperationsKeepTheirOrder)
+{
+    // The destructor takes the first two entries.
+    EXPECT_EQ(VirtualSlot(&CAnimDocBase::Clear), 2);
+    EXPECT_EQ(VirtualSlot(&CAnimDocBase::Init), 3);
+    EXPECT_EQ(VirtualSlot(&CAnimDoc::Init), 3);
+}
+
+}  // namespace
