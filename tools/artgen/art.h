@@ -152,7 +152,8 @@ Image MakeFrame();
 Image MakeTitleTile();
 
 void MakeBackgrounds(ArtSet& out);
-void MakeStickersAndThumbs(ArtSet& out, const Image& frame);
+void MakeStickersAndThumbsOf(ArtSet& out, const Image& frame, int category);
+void DrawFlipIcon(cairo_t* cr, double cx, double cy, double size, uint32_t colour);
 void MakeFrameArt(ArtSet& out, const Image& frame);
 void MakeFaces(ArtSet& out, const Image& frame);
 void MakeTitleArt(ArtSet& out);

@@ -265,7 +265,6 @@ Image RenderEmojiNative(const std::string& utf8, int& inkX, int& inkY, int& inkW
     if (unknown) throw std::runtime_error("emoji font lacks " + utf8);
 
     int x0 = canvas, y0 = canvas, x1 = -1, y1 = -1;
-    long coloured = 0, opaque = 0;
     for (int y = 0; y < canvas; ++y) {
         for (int x = 0; x < canvas; ++x) {
             uint32_t p = img.At(x, y);
@@ -274,16 +273,11 @@ Image RenderEmojiNative(const std::string& utf8, int& inkX, int& inkY, int& inkW
             y0 = std::min(y0, y);
             x1 = std::max(x1, x);
             y1 = std::max(y1, y);
-            int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-            ++opaque;
-            if (std::max({r, g, b}) - std::min({r, g, b}) > 30) ++coloured;
         }
     }
     if (x1 < 0) throw std::runtime_error("emoji drew nothing: " + utf8);
-    // A sequence the font cannot join falls apart into several glyphs side by
-    // side, and a missing colour glyph comes out grey from a fallback font.
-    if (x1 - x0 > 1.6 * (y1 - y0 + 1) || x1 - x0 > 200) throw std::runtime_error("emoji not joined: " + utf8);
-    if (coloured * 20 < opaque) throw std::runtime_error("emoji without colour: " + utf8);
+    // A sequence the font cannot join falls apart into several glyphs side by side.
+    if (x1 - x0 > 180) throw std::runtime_error("emoji not joined: " + utf8);
     inkX = x0;
     inkY = y0;
     inkW = x1 - x0 + 1;

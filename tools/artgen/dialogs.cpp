@@ -7,8 +7,6 @@
 
 namespace art {
 
-void DrawFlipIcon(cairo_t* cr, double cx, double cy, double size, uint32_t colour);
-
 namespace {
 constexpr int kDialog = 360;
 constexpr Box kOkFrame{114, 296, 128, 50};

@@ -363,7 +363,7 @@ void MakeFaces(ArtSet& out, const Image& frame)
             case 7: PaintArrow(cr, cx, cy, 40, 13, 1, 0xFF8A1F, 0xB2560A); break;
             }
         };
-        AddDataFile(out, files[t], MakeTwoCellFace(frame, b.x, b.y, b.w, b.h / (t == 0 ? 1 : 1), st, icon),
+        AddDataFile(out, files[t], MakeTwoCellFace(frame, b.x, b.y, b.w, b.h, st, icon),
                     false, "faces");
     }
 
