@@ -252,23 +252,23 @@ void MakeDialogs(ArtSet& out)
                PaintEmoji(cr, "✋", 56, 296, 96, 0.1);
            });
     Dialog(out, "AboutDialogBkg", 0x3D5AC7, "", 300, [](cairo_t* cr) {
-        DrawPlum(cr, 180, 118, 128);
-        PaintSticker(cr, "⭐", 44, 70, 70, -0.3);
-        PaintSticker(cr, "🎈", 48, 292, 76, 0.2);
-        PaintSticker(cr, "🐶", 48, 62, 186, 0.15);
-        PaintSticker(cr, "🚀", 48, 298, 190, -0.1);
+        DrawPlum(cr, 180, 100, 120);
+        PaintSticker(cr, "⭐", 44, 66, 62, -0.3);
+        PaintSticker(cr, "🎈", 48, 294, 64, 0.2);
+        PaintSticker(cr, "🐶", 48, 60, 160, 0.15);
+        PaintSticker(cr, "🚀", 48, 300, 162, -0.1);
         TextStyle st;
         st.font = "Comic Neue Bold";
         st.px = 46;
         st.rgb = 0xA56EE8;
         st.outlineRgb = 0xFFFFFF;
         st.outlineWidth = 3;
-        DrawText(cr, "Plumwik", 20, 200, 320, st);
+        DrawText(cr, "Plumwik", 20, 168, 320, st);
         TextStyle small;
         small.font = "Andika Bold";
         small.px = 20;
         small.rgb = 0x2B3A55;
-        DrawText(cr, "A sticker book for you\nVersion 3", 20, 248, 320, small);
+        DrawText(cr, "A sticker book for you\nVersion 3", 20, 226, 320, small);
     });
 }
 

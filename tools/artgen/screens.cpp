@@ -2,9 +2,12 @@
 // faces of its buttons; the title screen's picture, tile and start face.
 #include "art.h"
 
+#include <pango/pangocairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace art {
 
@@ -157,53 +160,47 @@ const FaceStyle kToolStyle{0xFFFFFF, 0xDDE7F4, 0x3F6FAE, 0xC9D6E8, 0xB5C6DE, 14,
 
 void DrawFlipIcon(cairo_t* cr, double cx, double cy, double size, uint32_t colour)
 {
+    // A fish and its mirror image on either side of a dashed mirror line,
+    // under a double arrow; small sizes keep only the arrow and the line.
     const double s = size / 40.0;
+    const bool pictures = size >= 28;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, s, s);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    // The picture: a solid triangle on the left, its mirror image outlined.
-    cairo_move_to(cr, -3, -4);
-    cairo_line_to(cr, -3, 17);
-    cairo_line_to(cr, -19, 17);
-    cairo_close_path(cr);
-    SetRgb(cr, colour);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 3, -4);
-    cairo_line_to(cr, 3, 17);
-    cairo_line_to(cr, 19, 17);
-    cairo_close_path(cr);
-    SetRgb(cr, 0xFFFFFF);
-    cairo_fill_preserve(cr);
-    SetRgb(cr, colour);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
-    // The mirror line.
-    const double dash[] = {3, 3};
+    const double arrowY = pictures ? -10 : 0;
+    const double dash[] = {3.5, 3.5};
     cairo_set_dash(cr, dash, 2, 0);
-    cairo_move_to(cr, 0, -9);
-    cairo_line_to(cr, 0, 20);
-    SetRgb(cr, 0x555555);
-    cairo_set_line_width(cr, 1.8);
+    cairo_move_to(cr, 0, pictures ? -2 : -17);
+    cairo_line_to(cr, 0, pictures ? 20 : 17);
+    SetRgb(cr, 0x55606E);
+    cairo_set_line_width(cr, 2.2);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-    // A curved double arrow over it.
-    cairo_arc(cr, 0, 6, 17, M_PI * 1.18, M_PI * 1.82);
-    SetRgb(cr, 0xFF7A1A);
-    cairo_set_line_width(cr, 3.2);
+    if (pictures) {
+        Image fish = RenderEmoji("🐠", int(std::lround(17 * s)));
+        for (int side = -1; side <= 1; side += 2) {
+            cairo_save(cr);
+            cairo_translate(cr, side * 10.5, 9);
+            cairo_scale(cr, side / s, 1 / s);
+            cairo_set_source_surface(cr, fish.surface(), -fish.width() / 2.0, -fish.height() / 2.0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+    }
+    cairo_move_to(cr, -12, arrowY);
+    cairo_line_to(cr, 12, arrowY);
+    SetRgb(cr, colour);
+    cairo_set_line_width(cr, 4.5);
     cairo_stroke(cr);
     for (int side = -1; side <= 1; side += 2) {
-        double a = side < 0 ? M_PI * 1.18 : M_PI * 1.82;
-        double px = 17 * std::cos(a), py = 6 + 17 * std::sin(a);
-        cairo_move_to(cr, px + side * 1.0 - 6 * side, py - 1);
-        cairo_line_to(cr, px - side * 0.5, py + 4.5);
-        cairo_line_to(cr, px + side * 5, py + 3.5);
+        cairo_move_to(cr, side * 19, arrowY);
+        cairo_line_to(cr, side * 10, arrowY - 7);
+        cairo_line_to(cr, side * 10, arrowY + 7);
         cairo_close_path(cr);
         cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 1.5);
+        cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }
     cairo_restore(cr);
@@ -427,27 +424,38 @@ void MakeTitleArt(ArtSet& out)
     cairo_fill(cr);
     cairo_restore(cr);
 
-    // The name, each letter its own colour, bouncing a little.
-    static const uint32_t letterColours[7] = {0xF25C54, 0xFF9F43, 0xFFC93C, 0x5CC957, 0x2EB8E6, 0x3D5AC7, 0xA56EE8};
-    const char* name = "Plumwik";
-    TextStyle st;
-    st.font = "Comic Neue Bold";
-    st.px = 92;
-    st.outlineRgb = 0xFFFFFF;
-    st.outlineWidth = 6;
-    double x = 26;
-    for (int i = 0; i < 7; ++i) {
-        std::string letter(1, name[i]);
-        st.rgb = letterColours[i];
-        double lift = (i % 2) ? -8 : 4;
-        // Dark under-stroke for a sticker-like edge.
-        TextStyle shadow = st;
-        shadow.rgb = 0x4B2A7A;
-        shadow.outlineRgb = 0x4B2A7A;
-        DrawText(cr, letter, x + 2, 22 + lift + 4, 80, shadow);
-        DrawText(cr, letter, x, 22 + lift, 80, st);
-        static const double advance[7] = {56, 38, 60, 86, 66, 32, 58};
-        x += advance[i];
+    // The name, each letter its own colour, bouncing a little, with a white
+    // edge and a dark under-edge like a sticker.
+    {
+        PangoLayout* layout = pango_cairo_create_layout(cr);
+        PangoFontDescription* fd = pango_font_description_from_string("Comic Neue Bold");
+        pango_font_description_set_absolute_size(fd, 100 * PANGO_SCALE);
+        pango_layout_set_font_description(layout, fd);
+        pango_font_description_free(fd);
+        static const char* const colours[7] = {"#F25C54", "#FF9F43", "#F5B400", "#4CB944", "#2EB8E6", "#3D5AC7", "#A56EE8"};
+        const char* name = "Plumwik";
+        std::string markup;
+        for (int i = 0; i < 7; ++i)
+            markup += std::string("<span foreground=\"") + colours[i] + "\" rise=\"" +
+                      std::to_string((i % 2 ? 7 : -3) * PANGO_SCALE) + "\">" + name[i] + "</span>";
+        pango_layout_set_markup(layout, markup.c_str(), -1);
+        int lw, lh;
+        pango_layout_get_pixel_size(layout, &lw, &lh);
+        const double x = (B.w - lw) / 2.0, y = 8;
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_move_to(cr, x + 3, y + 6);
+        pango_cairo_layout_path(cr, layout);
+        SetRgb(cr, 0x4B2A7A);
+        cairo_set_line_width(cr, 13);
+        cairo_stroke(cr);
+        cairo_move_to(cr, x, y);
+        pango_cairo_layout_path(cr, layout);
+        SetRgb(cr, 0xFFFFFF);
+        cairo_set_line_width(cr, 13);
+        cairo_stroke(cr);
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
     }
 
     // Stickers scattered around the mascot.

@@ -89,7 +89,7 @@ Image MakeSticker(const std::string& emoji, int size)
     Image drawing = RenderEmoji(emoji, size);
     const double border = std::clamp(size / 16.0, 4.0, 7.5);
     const double ring = 1.6;
-    const int pad = int(std::ceil(border + ring)) + 2;
+    const int pad = int(std::ceil(border + ring)) + 1;
     const int w = drawing.width() + 2 * pad, h = drawing.height() + 2 * pad;
 
     // Decide the outline from the drawing's alpha first: only then can the
