@@ -3,6 +3,7 @@
 // meadow, page 2 a night sky over a little town.
 #include "art.h"
 
+#include <array>
 #include <cmath>
 
 namespace art {
@@ -137,16 +138,26 @@ Image UnderSea()
         SetRgb(cr, 0xC9A762, 0.6);
         cairo_fill(cr);
     }
+    // Two smooth pebbles on the sand.
+    for (auto [x, y, rx, ry] : {std::array<double, 4>{170, 540, 34, 16}, std::array<double, 4>{650, 548, 26, 12}}) {
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, rx, ry);
+        cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        FillLinear(cr, y - ry, y, {{0, 0xA9B4C2}, {1, 0x7F8C9E}});
+    }
     // Seaweed at the sides, swaying.
     auto weed = [&](double x, double h, uint32_t c, double sway) {
-        cairo_move_to(cr, x - 6, 530);
-        for (int k = 0; k <= 10; ++k) {
-            double t = k / 10.0;
-            cairo_line_to(cr, x - 6 + sway * std::sin(t * 5) * t, 530 - h * t);
+        cairo_move_to(cr, x - 9, 532);
+        for (int k = 0; k <= 20; ++k) {
+            double t = k / 20.0;
+            cairo_line_to(cr, x - 9 * (1 - t) + sway * std::sin(t * 5) * t, 532 - h * t);
         }
-        for (int k = 10; k >= 0; --k) {
-            double t = k / 10.0;
-            cairo_line_to(cr, x + 6 * (1 - t) + 1 + sway * std::sin(t * 5) * t, 530 - h * t);
+        for (int k = 20; k >= 0; --k) {
+            double t = k / 20.0;
+            cairo_line_to(cr, x + 9 * (1 - t) + 1 + sway * std::sin(t * 5) * t, 532 - h * t);
         }
         cairo_close_path(cr);
         SetRgb(cr, c, 0.9);
@@ -206,13 +217,17 @@ Image NightTown()
     cairo_set_source(cr, glow);
     cairo_paint(cr);
     cairo_pattern_destroy(glow);
+    // The crescent: a disc with a second, offset disc taken out of it.
+    cairo_push_group(cr);
     cairo_arc(cr, 150, 110, 50, 0, 2 * M_PI);
-    cairo_new_sub_path(cr);
-    cairo_arc_negative(cr, 176, 92, 44, 2 * M_PI, 0);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     SetRgb(cr, 0xFFF2B0);
     cairo_fill(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_arc(cr, 176, 92, 44, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
     // Hill and the little town on it.
     cairo_move_to(cr, 0, H);
     for (int x = 0; x <= W; x += 4) cairo_line_to(cr, x, 500 - 18 * std::sin(x * 0.006 + 0.4));

@@ -179,10 +179,10 @@ void DrawFlipIcon(cairo_t* cr, double cx, double cy, double size, uint32_t colou
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     if (pictures) {
-        Image fish = RenderEmoji("🐠", int(std::lround(17 * s)));
+        Image fish = RenderEmoji("🐠", int(std::lround(21 * s)));
         for (int side = -1; side <= 1; side += 2) {
             cairo_save(cr);
-            cairo_translate(cr, side * 10.5, 9);
+            cairo_translate(cr, side * 11.5, 9);
             cairo_scale(cr, side / s, 1 / s);
             cairo_set_source_surface(cr, fish.surface(), -fish.width() / 2.0, -fish.height() / 2.0);
             cairo_paint(cr);
