@@ -231,7 +231,7 @@ void MakeDialogs(ArtSet& out)
            "With the remove tool, a left click takes one sticker away. "
            "Right clicks take stickers away one after another.",
            150, [](cairo_t* cr) {
-               DrawMouse(cr, 70, 92, 96, 0);
+               DrawMouse(cr, 70, 92, 96, 1);
                PaintSticker(cr, "🍎", 62, 172, 82, -0.15);
                CurvedArrow(cr, 196, 104, 256, 112, 20, 0xF25C54);
                PaintEmoji(cr, "🗑️", 72, 296, 100);
