@@ -171,7 +171,7 @@ std::vector<uint8_t> EncodeArgbResource(const Image& img, bool cursor, int hotX,
 {
     std::vector<uint8_t> v;
     const char* mark = cursor ? "PWC1" : "PWI1";
-    v.insert(v.end(), mark, mark + 4);
+    for (int i = 0; i < 4; ++i) v.push_back(uint8_t(mark[i]));
     Put16(v, img.width());
     Put16(v, img.height());
     Put16(v, cursor ? hotX : 0);
