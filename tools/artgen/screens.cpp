@@ -179,7 +179,7 @@ void DrawFlipIcon(cairo_t* cr, double cx, double cy, double size, uint32_t colou
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     if (pictures) {
-        Image fish = RenderEmoji("🐠", int(std::lround(21 * s)));
+        Image fish = RenderEmoji("🐟", int(std::lround(21 * s)));
         for (int side = -1; side <= 1; side += 2) {
             cairo_save(cr);
             cairo_translate(cr, side * 11.5, 9);
@@ -223,10 +223,10 @@ Image MakeFrame()
         }
     }
     // A lighter shelf behind the top bar's buttons and the bottom bar's.
-    RoundedRect(cr, 4, 4, 1016, 82, 18);
+    RoundedRect(cr, 4, 4, 1016, 76, 18);
     SetRgb(cr, 0xFFFFFF, 0.10);
     cairo_fill(cr);
-    RoundedRect(cr, 4, 686, 1016, 78, 18);
+    RoundedRect(cr, 4, 690, 1016, 74, 18);
     SetRgb(cr, 0xFFFFFF, 0.08);
     cairo_fill(cr);
 
