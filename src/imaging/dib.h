@@ -70,6 +70,8 @@ private:
     void ReplacePicture(BITMAPINFO* info, BYTE* pixels, DWORD byteCount, bool owns);
     void FreePicture();
     const CopyCache* KeyedRuns(DWORD key, bool mirrored) const;
+    void BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, BYTE* dst, size_t dstStride, int tx,
+                   int ty, int width, int height, int sx, int sy, DWORD key, bool mirrored) const;
 
     BITMAPINFO* m_pInfo = nullptr;   // 44 bytes, owned
     BYTE* m_pPixels = nullptr;

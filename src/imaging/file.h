@@ -49,6 +49,9 @@ public:
     static void CheckForAndCreateDirectory(const char* path);
 
 private:
+    HANDLE AbandonOpen();   // undoes a half-done OpenRead, keeping its error code
+    void ResetState();
+
     const BYTE* m_pView = nullptr;            // the mapped bytes, or none
     HANDLE m_hReadWrite = INVALID_HANDLE_VALUE;  // the handle plain reads and writes use
     DWORD m_nLength = 0;                      // taken at OpenRead; 0 after OpenWrite

@@ -1,0 +1,483 @@
+#include "imaging/dib.h"
+
+#include "diagnostics/log.h"
+#include "imaging/file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr WORD kDataFileMark = 'Q' | ('3' << 8);   // the two characters "Q3"
+constexpr DWORD kFileHeaderBytes = 14;
+constexpr DWORD kInfoHeaderBytes = 40;
+
+struct Run {
+    uint16_t start;   // first opaque pixel of the run
+    uint16_t length;  // pixels; widths are capped well below 65536
+};
+
+inline DWORD PackPixel(const BYTE* p)
+{
+    return static_cast<DWORD>(p[2]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[0]) << 16;
+}
+
+// Copies n bytes (a multiple of 3, at least 3) without touching a byte past
+// either end: short runs with two overlapping fixed-size moves, long runs
+// with 16-byte moves and an overlapping tail. Runs are mostly short or
+// medium, where a library call costs more than the copy.
+inline void CopyRun(BYTE* dst, const BYTE* src, size_t n)
+{
+    if (n <= 16) {
+        if (n >= 8) {
+            uint64_t a, b;
+            std::memcpy(&a, src, 8);
+            std::memcpy(&b, src + n - 8, 8);
+            std::memcpy(dst, &a, 8);
+            std::memcpy(dst + n - 8, &b, 8);
+        } else if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, src, 4);
+            std::memcpy(&b, src + n - 4, 4);
+            std::memcpy(dst, &a, 4);
+            std::memcpy(dst + n - 4, &b, 4);
+        } else {
+            uint16_t a;
+            std::memcpy(&a, src, 2);
+            std::memcpy(dst, &a, 2);
+            dst[2] = src[2];
+        }
+        return;
+    }
+    if (n > 512) {
+        std::memcpy(dst, src, n);
+        return;
+    }
+    struct Block {
+        uint64_t a, b;
+    };
+    const BYTE* tailSrc = src + n - 16;
+    BYTE* tailDst = dst + n - 16;
+    Block tail;
+    std::memcpy(&tail, tailSrc, 16);
+    while (src < tailSrc) {
+        Block block;
+        std::memcpy(&block, src, 16);
+        std::memcpy(dst, &block, 16);
+        src += 16;
+        dst += 16;
+    }
+    std::memcpy(tailDst, &tail, 16);
+}
+
+BITMAPINFO* NewInfoBlock()
+{
+    auto* info = new (std::nothrow) BITMAPINFO;
+    if (info) std::memset(info, 0, sizeof *info);
+    return info;
+}
+
+bool SaneDimensions(LONG width, LONG height)
+{
+    return width > 0 && height > 0 && width <= kMaxImageDimension && height <= kMaxImageDimension;
+}
+
+}  // namespace
+
+// Per row of the picture (y from the top), the opaque runs for one key; for
+// the mirrored cache also the picture with every row reversed, so a mirrored
+// copy is a plain copy from it with the same source column.
+struct CDIB::CopyCache {
+    DWORD key = NO_KEY;
+    bool hasRuns = false;
+    std::vector<uint32_t> rowStart;   // height + 1 indices into runs
+    std::vector<Run> runs;
+    std::vector<BYTE> pixels;         // mirrored cache only
+};
+
+CDIB::CDIB(int width, int height)
+{
+    // Never empty: an unusable size falls back to the smallest picture.
+    if (!Create(width, height)) Create(1, 1);
+}
+
+CDIB::~CDIB()
+{
+    FreePicture();
+}
+
+void CDIB::FreePicture()
+{
+    delete m_pInfo;
+    if (m_bOwnsPixels) delete[] m_pPixels;
+    m_pInfo = nullptr;
+    m_pPixels = nullptr;
+    m_nByteCount = 0;
+    m_bOwnsPixels = false;
+    PixelsChanged();
+}
+
+void CDIB::ReplacePicture(BITMAPINFO* info, BYTE* pixels, DWORD byteCount, bool owns)
+{
+    FreePicture();
+    m_pInfo = info;
+    m_pPixels = pixels;
+    m_nByteCount = byteCount;
+    m_bOwnsPixels = owns;
+}
+
+void CDIB::PixelsChanged() const
+{
+    m_pCache.reset();
+    m_pMirrorCache.reset();
+}
+
+int CDIB::Height() const
+{
+    return m_pInfo ? m_pInfo->bmiHeader.biHeight : 0;
+}
+
+int CDIB::Width() const
+{
+    return m_pInfo ? m_pInfo->bmiHeader.biWidth : 0;
+}
+
+RECT CDIB::GetRect() const
+{
+    return RECT{0, 0, Width(), Height()};
+}
+
+int CDIB::StrideFor(int width)
+{
+    return (3 * width + 3) & ~3;
+}
+
+int CDIB::Stride() const
+{
+    return StrideFor(Width());
+}
+
+BYTE* CDIB::MutableBits()
+{
+    PixelsChanged();
+    return m_pPixels;
+}
+
+bool CDIB::Create(int width, int height)
+{
+    // The old picture is kept until the new one is complete, so a failure
+    // leaves a usable image behind.
+    if (!SaneDimensions(width, height)) return false;
+    const uint64_t bytes = static_cast<uint64_t>(StrideFor(width)) * static_cast<uint64_t>(height);
+    BITMAPINFO* info = NewInfoBlock();
+    if (!info) return false;
+    BYTE* pixels = new (std::nothrow) BYTE[bytes];
+    if (!pixels) {
+        delete info;
+        return false;
+    }
+    info->bmiHeader.biSize = kInfoHeaderBytes;
+    info->bmiHeader.biWidth = width;
+    info->bmiHeader.biHeight = height;
+    info->bmiHeader.biPlanes = 1;
+    info->bmiHeader.biBitCount = 24;
+    const DWORD colourEntry = 0x00FF0000u;   // meaningless for 24 bits, kept as the header has always had it
+    std::memcpy(&info->bmiColors[0], &colourEntry, 4);
+    ReplacePicture(info, pixels, static_cast<DWORD>(bytes), true);
+    return true;
+}
+
+bool CDIB::Attach(const BITMAPINFO* source, void* pixels)
+{
+    if (!source || !pixels) return false;
+    if (!SaneDimensions(source->bmiHeader.biWidth, source->bmiHeader.biHeight)) return false;
+    BITMAPINFO* info = NewInfoBlock();
+    if (!info) return false;
+    std::memcpy(info, source, sizeof(BITMAPINFO));
+    const uint64_t bytes = static_cast<uint64_t>(StrideFor(info->bmiHeader.biWidth)) * info->bmiHeader.biHeight;
+    ReplacePicture(info, static_cast<BYTE*>(pixels), static_cast<DWORD>(bytes), false);
+    return true;
+}
+
+bool CDIB::Load(CFile& file)
+{
+    BITMAPFILEHEADER fileHeader{};
+    DWORD got = 0;
+    file.Read(&fileHeader, kFileHeaderBytes, &got);
+    if (got < kFileHeaderBytes || fileHeader.bfType != kDataFileMark) {
+        WriteLog("Not a bitmap file");
+        return false;
+    }
+    BITMAPINFOHEADER header{};
+    got = 0;
+    file.Read(&header, kInfoHeaderBytes, &got);
+    if (got < kInfoHeaderBytes) {
+        WriteLog("CDIB::Load: Bad header read.");
+        return false;
+    }
+    // The pictures are 24-bit, uncompressed, bottom-up; anything else would be
+    // read as garbage, and absurd sizes must not reach the allocator.
+    if (!SaneDimensions(header.biWidth, header.biHeight) || header.biBitCount != 24 || header.biCompression != BI_RGB) {
+        WriteLog("CDIB::Load: Unsupported picture header.");
+        return false;
+    }
+    const uint64_t bytes = static_cast<uint64_t>(StrideFor(header.biWidth)) * static_cast<uint64_t>(header.biHeight);
+    const LONG position = file.Tell();
+    const uint64_t available =
+        position >= 0 && static_cast<uint64_t>(position) <= file.GetLength() ? file.GetLength() - static_cast<uint64_t>(position) : 0;
+    if (bytes > available) {
+        WriteLog("CDIB::Load: Picture data beyond the end of the file.");
+        return false;
+    }
+    BITMAPINFO* info = NewInfoBlock();
+    BYTE* pixels = info ? new (std::nothrow) BYTE[bytes] : nullptr;
+    if (!pixels) {
+        delete info;
+        return false;
+    }
+    got = 0;
+    file.Read(pixels, static_cast<DWORD>(bytes), &got);
+    if (got < bytes) {
+        delete info;
+        delete[] pixels;
+        WriteLog("CDIB::Load: Bad picture data read.");
+        return false;
+    }
+    std::memcpy(&info->bmiHeader, &header, kInfoHeaderBytes);
+    ReplacePicture(info, pixels, static_cast<DWORD>(bytes), true);
+    return true;
+}
+
+bool CDIB::Load(const char* name)
+{
+    CFileManager file(true);
+    if (!file.OpenRead(name)) {
+        WriteLog("Failed to open file");
+        return false;
+    }
+    bool loaded = Load(file);
+    file.Close();
+    if (!loaded) WriteLog("Failed to load file");
+    return loaded;
+}
+
+const BYTE* CDIB::PixelAddress(int x, int y) const
+{
+    const int width = Width();
+    const int height = Height();
+    if (!m_pPixels || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+    return m_pPixels + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(StrideFor(width)) + 3 * static_cast<size_t>(x);
+}
+
+BYTE* CDIB::PixelAddress(int x, int y)
+{
+    PixelsChanged();
+    return const_cast<BYTE*>(static_cast<const CDIB*>(this)->PixelAddress(x, y));
+}
+
+const BYTE* CDIB::MirroredPixelAddress(int x, int y) const
+{
+    if (x < 0 || x >= Width()) return nullptr;
+    return PixelAddress(Width() - 1 - x, y);
+}
+
+BYTE* CDIB::MirroredPixelAddress(int x, int y)
+{
+    PixelsChanged();
+    return const_cast<BYTE*>(static_cast<const CDIB*>(this)->MirroredPixelAddress(x, y));
+}
+
+bool CDIB::GetPixel(int x, int y, DWORD* value) const
+{
+    const BYTE* p = PixelAddress(x, y);
+    if (!p) {
+        if (value) *value = 0;
+        WriteLog("Out of range pixel coords");
+        return false;
+    }
+    if (value) *value = PackPixel(p);
+    return true;
+}
+
+bool CDIB::GetMirroredPixel(int x, int y, DWORD* value) const
+{
+    const BYTE* p = MirroredPixelAddress(x, y);
+    if (!p) {
+        if (value) *value = 0;
+        WriteLog("Out of range pixel coords");
+        return false;
+    }
+    if (value) *value = PackPixel(p);
+    return true;
+}
+
+const CDIB::CopyCache* CDIB::KeyedRuns(DWORD key, bool mirrored) const
+{
+    // Pixels we do not own (a DIB section) may change behind our back: no cache.
+    if (!m_bOwnsPixels || !m_pPixels) return nullptr;
+    auto& slot = mirrored ? m_pMirrorCache : m_pCache;
+    try {
+        const int width = Width();
+        const int height = Height();
+        const size_t stride = static_cast<size_t>(Stride());
+        if (!slot) {
+            slot = std::make_unique<CopyCache>();
+            if (mirrored) {
+                slot->pixels.resize(stride * static_cast<size_t>(height));
+                for (int row = 0; row < height; ++row) {
+                    const BYTE* src = m_pPixels + row * stride;
+                    BYTE* dst = slot->pixels.data() + row * stride;
+                    for (int x = 0; x < width; ++x) std::memcpy(dst + 3 * x, src + 3 * (width - 1 - x), 3);
+                }
+            }
+        }
+        if (key == NO_KEY) return slot.get();
+        if (slot->hasRuns && slot->key == key) return slot.get();
+        const BYTE* bits = mirrored ? slot->pixels.data() : m_pPixels;
+        slot->runs.clear();
+        slot->rowStart.assign(static_cast<size_t>(height) + 1, 0);
+        for (int y = 0; y < height; ++y) {
+            slot->rowStart[y] = static_cast<uint32_t>(slot->runs.size());
+            const BYTE* row = bits + static_cast<size_t>(height - 1 - y) * stride;
+            int x = 0;
+            while (x < width) {
+                while (x < width && PackPixel(row + 3 * x) == key) ++x;
+                const int start = x;
+                while (x < width && PackPixel(row + 3 * x) != key) ++x;
+                if (x > start) slot->runs.push_back(Run{static_cast<uint16_t>(start), static_cast<uint16_t>(x - start)});
+            }
+        }
+        slot->rowStart[height] = static_cast<uint32_t>(slot->runs.size());
+        slot->key = key;
+        slot->hasRuns = true;
+        return slot.get();
+    } catch (const std::bad_alloc&) {
+        slot.reset();
+        return nullptr;
+    }
+}
+
+namespace {
+
+struct BlitGeometry {
+    int tx, ty, width, height, sx, sy;
+};
+
+// Trims the copy to what lies inside both pictures, keeping the pairing of
+// target column tx + i with source column sx + i (read mirrored or not).
+bool ClipBlit(BlitGeometry& g, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight)
+{
+    if (g.width <= 0 || g.height <= 0) return false;
+    int64_t i0 = std::max<int64_t>({0, -static_cast<int64_t>(g.sx), -static_cast<int64_t>(g.tx)});
+    int64_t i1 = std::min<int64_t>({g.width, static_cast<int64_t>(sourceWidth) - g.sx, static_cast<int64_t>(targetWidth) - g.tx});
+    int64_t j0 = std::max<int64_t>({0, -static_cast<int64_t>(g.sy), -static_cast<int64_t>(g.ty)});
+    int64_t j1 = std::min<int64_t>({g.height, static_cast<int64_t>(sourceHeight) - g.sy, static_cast<int64_t>(targetHeight) - g.ty});
+    if (i0 >= i1 || j0 >= j1) return false;
+    g.sx += static_cast<int>(i0);
+    g.tx += static_cast<int>(i0);
+    g.width = static_cast<int>(i1 - i0);
+    g.sy += static_cast<int>(j0);
+    g.ty += static_cast<int>(j0);
+    g.height = static_cast<int>(j1 - j0);
+    return true;
+}
+
+}  // namespace
+
+void CDIB::Blit(CDIB* target, int tx, int ty, int width, int height, int sx, int sy, DWORD key) const
+{
+    if (!target || width == 0 || height == 0 || !m_pPixels || !target->m_pPixels) return;
+    BlitGeometry g{tx, ty, width, height, sx, sy};
+    if (!ClipBlit(g, Width(), Height(), target->Width(), target->Height())) return;
+    target->PixelsChanged();
+
+    const size_t srcStride = static_cast<size_t>(Stride());
+    const size_t dstStride = static_cast<size_t>(target->Stride());
+    // Rows from the bottom of both rectangles upwards: one stride per row.
+    const BYTE* src = m_pPixels + static_cast<size_t>(Height() - (g.sy + g.height)) * srcStride;
+    BYTE* dst = target->m_pPixels + static_cast<size_t>(target->Height() - (g.ty + g.height)) * dstStride;
+    const size_t rowBytes = 3 * static_cast<size_t>(g.width);
+
+    // A key with bits above the 24 colour bits matches no pixel.
+    if (key == NO_KEY || (key & 0xFF000000u)) {
+        src += 3 * static_cast<size_t>(g.sx);
+        dst += 3 * static_cast<size_t>(g.tx);
+        for (int row = 0; row < g.height; ++row, src += srcStride, dst += dstStride) std::memmove(dst, src, rowBytes);
+        return;
+    }
+    BlitKeyed(KeyedRuns(key, false), src, srcStride, dst, dstStride, g.tx, g.ty, g.width, g.height, g.sx, g.sy, key, false);
+}
+
+void CDIB::BlitMirrored(CDIB* target, int tx, int ty, int width, int height, int sx, int sy, DWORD key) const
+{
+    if (!target || width == 0 || height == 0 || !m_pPixels || !target->m_pPixels) return;
+    BlitGeometry g{tx, ty, width, height, sx, sy};
+    if (!ClipBlit(g, Width(), Height(), target->Width(), target->Height())) return;
+    target->PixelsChanged();
+
+    const size_t srcStride = static_cast<size_t>(Stride());
+    const size_t dstStride = static_cast<size_t>(target->Stride());
+    const size_t rowOffset = static_cast<size_t>(Height() - (g.sy + g.height)) * srcStride;
+    BYTE* dst = target->m_pPixels + static_cast<size_t>(target->Height() - (g.ty + g.height)) * dstStride;
+    if (key & 0xFF000000u) key = NO_KEY;
+
+    // With the mirrored copy of the picture, target column tx + i takes its
+    // column sx + i: the same copy as an unmirrored one.
+    const CopyCache* cache = KeyedRuns(key, true);
+    if (cache) {
+        const BYTE* src = cache->pixels.data() + rowOffset;
+        if (key == NO_KEY) {
+            src += 3 * static_cast<size_t>(g.sx);
+            dst += 3 * static_cast<size_t>(g.tx);
+            const size_t rowBytes = 3 * static_cast<size_t>(g.width);
+            for (int row = 0; row < g.height; ++row, src += srcStride, dst += dstStride) std::memcpy(dst, src, rowBytes);
+            return;
+        }
+        BlitKeyed(cache, src, srcStride, dst, dstStride, g.tx, g.ty, g.width, g.height, g.sx, g.sy, key, false);
+        return;
+    }
+    BlitKeyed(nullptr, m_pPixels + rowOffset, srcStride, dst, dstStride, g.tx, g.ty, g.width, g.height, g.sx, g.sy, key, true);
+}
+
+// src and dst point at the bottom rows of the (clipped) rectangles, at column 0.
+void CDIB::BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, BYTE* dst, size_t dstStride, int tx,
+                     int ty, int width, int height, int sx, int sy, DWORD key, bool mirrored) const
+{
+    if (cache) {
+        const int sxEnd = sx + width;
+        const Run* runs = cache->runs.data();
+        const ptrdiff_t shift = tx - sx;   // target column of source column c is c + shift
+        for (int row = 0; row < height; ++row, src += srcStride, dst += dstStride) {
+            const int y = sy + height - 1 - row;   // picture row of this bottom-up step
+            const Run* run = runs + cache->rowStart[y];
+            const Run* end = runs + cache->rowStart[y + 1];
+            if (sx > 0 && end - run > 8)
+                run = std::lower_bound(run, end, sx, [](const Run& r, int x) { return r.start + r.length <= x; });
+            for (; run < end; ++run) {
+                int a = run->start;
+                int b = a + run->length;
+                if (a >= sxEnd) break;
+                if (b <= sx) continue;
+                if (a < sx) a = sx;
+                if (b > sxEnd) b = sxEnd;
+                CopyRun(dst + 3 * (a + shift), src + 3 * a, 3 * static_cast<size_t>(b - a));
+            }
+        }
+        return;
+    }
+    // No cache (borrowed pixels, or no memory for one): compare pixel by pixel.
+    const int width3 = 3 * width;
+    for (int row = 0; row < height; ++row, src += srcStride, dst += dstStride) {
+        BYTE* out = dst + 3 * tx;
+        if (mirrored) {
+            const BYTE* in = src + 3 * (Width() - 1 - sx);
+            for (int i = 0; i < width3; i += 3, in -= 3)
+                if (key == NO_KEY || PackPixel(in) != key) std::memcpy(out + i, in, 3);
+        } else {
+            const BYTE* in = src + 3 * sx;
+            for (int i = 0; i < width3; i += 3)
+                if (PackPixel(in + i) != key) std::memcpy(out + i, in + i, 3);
+        }
+    }
+}
