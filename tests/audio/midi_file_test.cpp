@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ Bytes Header(int format, int tracks, int division, uint32_t length = 6) {
 Bytes Track(const Bytes& data) { return Cat({{'M', 'T', 'r', 'k'}, Be32(static_cast<uint32_t>(data.size())), data}); }
 
 Bytes Filled(size_t count, uint8_t value) { return Bytes(count, value); }
+
+Bytes Prefix(const Bytes& bytes, size_t count) { return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(count)); }
 
 const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
 
@@ -120,6 +123,8 @@ struct RefusalCase {
     std::string answer;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class MidiFileRefusal : public MidiFileTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(MidiFileRefusal, AnswersWithItsSentenceAndKeepsNoTracks) {
@@ -138,7 +143,7 @@ const std::string kTrackChunk = "Error encountered when reading track chunk.";
 INSTANTIATE_TEST_SUITE_P(
     Header, MidiFileRefusal,
     ::testing::Values(
-        RefusalCase{"ShortHeader", Bytes(Header(0, 1, 96).begin(), Header(0, 1, 96).begin() + 13), kHeaderRead},
+        RefusalCase{"ShortHeader", Prefix(Header(0, 1, 96), 13), kHeaderRead},
         RefusalCase{"ShortAfterRiff", Cat({{'R', 'I', 'F', 'F'}, Filled(16, 0), {'M', 'T', 'h', 'd'}}), kHeaderRead},
         RefusalCase{"WrongId", Cat({{'M', 'T', 'h', 'x'}, Be32(6), Be16(0), Be16(1), Be16(96), Track(kEnd)}), kHeaderChunk},
         RefusalCase{"HeaderLength7", Cat({Header(0, 1, 96, 7), Track(kEnd)}), kHeaderChunk},
@@ -215,6 +220,8 @@ struct AcceptCase {
     Bytes track;
     int32_t totalTicks;
 };
+
+void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.name; }
 
 class MidiFileAccepted : public MidiFileTest, public ::testing::WithParamInterface<AcceptCase> {};
 
