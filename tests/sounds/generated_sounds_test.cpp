@@ -143,6 +143,7 @@ struct TrackFacts {
     int programChanges = 0;
     int runningStatusEvents = 0;
     int drumNotes = 0;
+    std::set<int> noteChannels;
     int notesStillOn = 0;
     std::vector<std::pair<uint32_t, uint32_t>> tempos;   // tick, microseconds per quarter
     std::vector<int> keysHeldToEnd;
@@ -206,6 +207,7 @@ TrackFacts Walk(const MIDI_TRACK& t) {
         if (kind == 0xC0) ++f.programChanges;
         if (kind == 0x90 && d2 > 0) {
             ++sounding[{channel, d1}];
+            f.noteChannels.insert(channel);
             if (channel == 9) ++f.drumNotes;
         } else if (kind == 0x80 || kind == 0x90) {
             auto it = sounding.find({channel, d1});
@@ -242,16 +244,19 @@ TEST_F(GeneratedSong, IsAFormatOneSongWithTempoMelodyAccompanimentBassAndDrums) 
     int programChanges = 0;
     int runningStatus = 0;
     int drumNotes = 0;
-    int tempoEvents = 0;
+    std::set<int> channels;
     for (const TrackFacts& f : facts) {
+        channels.insert(f.noteChannels.begin(), f.noteChannels.end());
         programChanges += f.programChanges;
         runningStatus += f.runningStatusEvents;
         drumNotes += f.drumNotes;
-        tempoEvents += static_cast<int>(f.tempos.size());
     }
     EXPECT_GE(programChanges, 3);
     EXPECT_GT(runningStatus, 100);
     EXPECT_GT(drumNotes, 0) << "no notes on the percussion channel";
+    // Melody, accompaniment and bass each on a channel of their own, besides the drums.
+    EXPECT_GE(channels.size(), 4u);
+    EXPECT_EQ(channels.count(9), 1u);
     ASSERT_FALSE(facts.empty());
     ASSERT_GE(facts[0].tempos.size(), 2u) << "the tempo track sets a tempo and changes it";
     EXPECT_EQ(facts[0].tempos.front().first, 0u) << "the tempo is set before the first note";
