@@ -273,6 +273,18 @@ TEST_F(MidiFileTest, WhateverFollowsTheLastTrackIsNotRead) {
     EXPECT_EQ(song.trackCount, 1);
 }
 
+// Cutting a good file anywhere leaves a file that is refused, with nothing
+// kept, and no cut makes the reader look past what it read.
+TEST_F(MidiFileTest, EveryShortenedFileIsRefused) {
+    const Bytes good = Cat({Header(1, 2, 96), Track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00}),
+                            Track({0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00})});
+    ASSERT_EQ(Load(good), "");
+    for (size_t length = 0; length < good.size(); ++length) {
+        EXPECT_NE(Load(Prefix(good, length)), "") << "cut at " << length;
+        EXPECT_EQ(song.tracks, nullptr);
+    }
+}
+
 TEST_F(MidiFileTest, NumberedSentenceStaysUntilTheNextCall) {
     MIDI_PLAYER first;
     const char* answer = LoadMidiFile(Write(OneTrack({0x00, 0x90, 0x3C}), "a.mid").c_str(), first);
