@@ -212,6 +212,7 @@ const char* ReadTrack(OpenFile& file, MIDI_TRACK& track, int index) {
 }
 
 const char* Load(const char* fileName, MIDI_PLAYER& song) {
+    if (!fileName) return kCannotOpen;
     OpenFile file(fileName);
     if (!file.IsOpen()) return kCannotOpen;
 

@@ -115,6 +115,7 @@ TEST_F(MidiFileTest, MissingFileCannotBeLoaded) {
     const char* answer = LoadMidiFile((m_dir / "absent.mid").string().c_str(), song);
     ASSERT_NE(answer, nullptr);
     EXPECT_STREQ(answer, "File cannot be loaded for reading.");
+    EXPECT_STREQ(LoadMidiFile(nullptr, song), "File cannot be loaded for reading.");
 }
 
 struct RefusalCase {
