@@ -52,7 +52,7 @@ struct GdiFont : PlatGdiObject {
 struct PlatDC {
     plat::Surface* surface = nullptr;   // where drawing lands; null: nothing is drawn
     POINT origin{0, 0};                 // surface pixel of the DC's (0, 0)
-    std::vector<RECT> clip;             // in surface pixels; drawing lands only inside these
+    std::vector<RECT> clip;             // in surface pixels; drawing lands only inside these (none: nowhere)
     HWND window = nullptr;              // the window of a window DC
     bool memory = false;                // a memory DC: its surface is its selected bitmap's
     plat::GdiBitmap* bitmap = nullptr;  // memory DCs: the selected bitmap
