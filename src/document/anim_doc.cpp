@@ -1,0 +1,193 @@
+#include "document/anim_doc.h"
+
+#include "diagnostics/log.h"
+#include "document/binary_stream.h"
+#include "document/replace_file.h"
+#include "imaging/file.h"
+#include "picker/cell_sprite.h"
+#include "view/anim_view.h"
+
+#include <memory>
+
+const char* const kPageFileSignature = "PLUMWIK3";
+
+CAnimDocBase::CAnimDocBase() = default;
+
+CAnimDocBase::~CAnimDocBase()
+{
+    delete m_pBackground;
+    m_pBackground = nullptr;
+}
+
+void CAnimDocBase::Clear()
+{
+    m_spriteList.Clear();
+    delete m_pBackground;
+    m_pBackground = nullptr;
+}
+
+void CAnimDocBase::Init(HWND window)
+{
+    m_spriteList.Observer().SetView(m_pView);
+    CDIB* blank = new CDIB(32, 32);
+    blank->Create(320, 240);
+    SetBackground(window, blank);
+}
+
+bool CAnimDocBase::SetBackground(HWND window, CDIB* image)
+{
+    if (!image) return false;
+    m_spriteList.Clear();
+    delete m_pBackground;
+    m_pBackground = image;
+    if (!m_pView) {
+        WriteLog("CAnimView not available in CAnimDocBase::SetBackground");
+        return false;
+    }
+    return m_pView->NewBackground(window, m_pBackground) != 0;
+}
+
+void CAnimDocBase::SetBackgroundFromFile(HWND window, const char* name)
+{
+    auto image = std::make_unique<CDIB>(32, 32);
+    if (!image->Load(name)) return;
+    SetBackground(window, image.release());
+}
+
+void CAnimDocBase::ShowSprite(CSprite* sprite)
+{
+    if (m_pView) {
+        m_pView->AddSprite(sprite);
+    } else {
+        sprite->Invalidate(sprite->GetRect());
+    }
+}
+
+CSprite* CAnimDocBase::NewSticker(const char* name, int32_t catalogueIndex, POINT point)
+{
+    auto sprite = std::make_unique<CSprite>(m_nextId++, catalogueIndex, &point);
+    if (!sprite->Load(name)) return nullptr;
+    CSprite* added = sprite.release();
+    m_spriteList.Add(added);
+    ShowSprite(added);
+    return added;
+}
+
+void CAnimDocBase::AddCellSprite(const PageCornerRecord& record)
+{
+    auto sprite = std::make_unique<CCellSprite>(m_nextId++);
+    if (!sprite->Load(record.m_szFile)) return;
+    // No observer yet, so none of these reports anything.
+    sprite->SetColumns(record.m_nColumns);
+    sprite->SetRows(record.m_nRows);
+    sprite->SetColumn(record.m_nColumn);
+    sprite->SetRow(record.m_nRow);
+    sprite->MoveTo(record.m_nX, record.m_nY);
+    sprite->SetDepth(record.m_nDepth);
+    CCellSprite* added = sprite.release();
+    m_spriteList.Add(added);
+    ShowSprite(added);
+}
+
+CAnimDoc::CAnimDoc() = default;
+
+CAnimDoc::~CAnimDoc() = default;
+
+void CAnimDoc::ShowPage(HWND window, const char* background, const PageCornerRecord* corners)
+{
+    SetBackgroundFromFile(window, background);
+    if (!corners) return;
+    for (int r = 0; r < kPageCornerCount; ++r) AddCellSprite(corners[r]);
+}
+
+void CAnimDoc::SavePage()
+{
+    WriteSprites(CFileManager::MakePath(PageFileTable[g_PageIndex.GetPage()]));
+}
+
+void CAnimDoc::LoadPage()
+{
+    ReadSprites(CFileManager::MakePath(PageFileTable[g_PageIndex.GetPage()]));
+}
+
+void CAnimDoc::TurnPage(int direction)
+{
+    SavePage();
+    if (direction == 1) {
+        g_PageIndex.NextPage();
+    } else if (direction == 0) {
+        g_PageIndex.PreviousPage();
+    }
+    ShowPage(m_hMainWindow, PageBackgroundTable[g_PageIndex.GetPage()], PageCornerTable);
+    LoadPage();
+}
+
+// Only stickers (depth 10 and above) are stored, from the bottom up, so the
+// order of the records is the stacking order. The file is written beside the
+// old one and renamed over it at the end, so a failure part way keeps the
+// page as it was last saved.
+bool CAnimDoc::WriteSprites(const std::string& path)
+{
+    CSprite* sprite = m_spriteList.First();
+    CFileReplacement replacement(path);
+    std::unique_ptr<CBinaryOutStream> out;
+    try {
+        out = replacement.Open();
+        out->WriteString(kPageFileSignature);
+        out->WriteInt(kPageFileVersion);
+        for (; sprite; sprite = m_spriteList.Next()) {
+            if (sprite->GetDepth() >= kStickerFrontDepth) sprite->Serialize(*out);
+        }
+    } catch (...) {
+        return false;   // the replacement removes the unfinished file
+    }
+    return replacement.Commit(std::move(out));
+}
+
+bool CAnimDoc::ReadSprites(const std::string& path)
+{
+    WriteLog("CAnimDoc::ReadSprites: ***********Start Here***********");
+    auto scratch = std::make_unique<CSprite>();
+    try {
+        CBinaryInStream in(path);
+        if (in.ReadString() != kPageFileSignature) throw StreamError{"CAnimDoc::ReadSprites: file text is wrong"};
+        if (in.ReadInt() != kPageFileVersion) throw StreamError{"CAnimDoc::ReadSprites: file version number is wrong"};
+        int made = 0;
+        for (;;) {
+            try {
+                scratch->DeSerialize(in);
+            } catch (const StreamError& e) {
+                WriteLog("%s", e.text);
+                break;
+            } catch (...) {
+                WriteLog("DeSerialize: catch exception");
+                break;
+            }
+            // Checked only once a further record is there, so that a full
+            // page ends like any other, at the end of the file.
+            if (made == kMaxPageStickers) {
+                WriteLog("CAnimDoc::ReadSprites: a page holds at most %i stickers; the rest is not read", kMaxPageStickers);
+                break;
+            }
+            // A damaged file may name any index; only the table's own
+            // indexes name a picture. Such a record is passed over like one
+            // whose picture is missing.
+            const int32_t index = scratch->GetCatalogueIndex();
+            if (!IsStickerIndex(index)) {
+                WriteLog("CAnimDoc::ReadSprites: no sticker has index %i", static_cast<int>(index));
+                continue;
+            }
+            POINT place{scratch->GetX(), scratch->GetY()};
+            if (CSprite* sticker = NewSticker(StickerImageTable[index], index, place)) {
+                sticker->SetFlipped(scratch->GetFlipValue());
+                ++made;
+            }
+        }
+        in.close();
+    } catch (...) {
+        // The open, the signature and the version: not logged.
+        return false;
+    }
+    WriteLog("CAnimDoc::ReadSprites: END");
+    return true;
+}

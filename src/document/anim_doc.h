@@ -1,0 +1,89 @@
+// The page document: the page's background picture and its sprite list (the
+// four corner sprites and the stickers), and the page's life: show a page,
+// read its stickers from its page file, save them back, turn to another page.
+// It draws nothing; the page view composes, and the document tells the view
+// when the background changes.
+#pragma once
+
+#include "document/sprite_list.h"
+#include "imaging/dib.h"
+#include "picker/catalogue.h"
+#include "platform/types.h"
+
+#include <cstdint>
+#include <string>
+
+class CAnimView;
+class CSprite;
+
+class CAnimDocBase {
+public:
+    CAnimDocBase();
+    CAnimDocBase(const CAnimDocBase&) = delete;
+    CAnimDocBase& operator=(const CAnimDocBase&) = delete;
+
+    // Virtual operations in this order.
+    virtual ~CAnimDocBase();
+    virtual void Clear();            // every sprite and the background go
+    virtual void Init(HWND window);  // a blank 320 by 240 background
+
+    // The document owns the image from the call on, whatever the result.
+    bool SetBackground(HWND window, CDIB* image);
+    // On a failed load the old background and sprites stay.
+    void SetBackgroundFromFile(HWND window, const char* name);
+    // A sticker at the point, on top of all stickers; null when its picture
+    // cannot be loaded (an id is used up all the same).
+    CSprite* NewSticker(const char* name, int32_t catalogueIndex, POINT point);
+    void AddCellSprite(const PageCornerRecord& record);
+
+    CDIB* GetBackground() const { return m_pBackground; }
+    CSpriteList& GetSpriteList() { return m_spriteList; }
+    void SetView(CAnimView* view) { m_pView = view; }
+    CAnimView* GetView() const { return m_pView; }
+    int32_t GetNextId() const { return m_nextId; }
+
+protected:
+    // Has the view show a sprite just added: its rectangle becomes stale.
+    void ShowSprite(CSprite* sprite);
+
+    CDIB* m_pBackground = nullptr;
+    CSpriteList m_spriteList;
+    CAnimView* m_pView = nullptr;
+    int32_t m_nextId = 0;
+};
+
+// The page file: "PLUMWIK3", version 768, then one 20-byte record per sticker
+// from the bottom-most to the top-most (see WriteSprites).
+constexpr int32_t kPageFileVersion = 0x300;
+// The most stickers a page can hold (the command layer refuses more); a page
+// file with more records than this is damaged, and the rest is not read.
+constexpr int kMaxPageStickers = 100;
+extern const char* const kPageFileSignature;   // "PLUMWIK3"
+
+class CAnimDoc : public CAnimDocBase {
+public:
+    CAnimDoc();
+    ~CAnimDoc() override;
+
+    // The background and, with a table, the four corner sprites.
+    void ShowPage(HWND window, const char* background, const PageCornerRecord* corners);
+    void LoadPage();    // reads the current page's page file
+    void SavePage();    // writes it
+    // Saves, steps the page (1 next, 0 previous, anything else stays), then
+    // shows and loads the page.
+    void TurnPage(int direction);
+
+    // True when the header was right (any number of records read).
+    bool ReadSprites(const std::string& path);
+    // True when the whole file was written and put in place; on false the
+    // previous file is untouched.
+    bool WriteSprites(const std::string& path);
+
+    // The main window that page turns show the page in; the application sets
+    // it once the window exists (null until then, which tests use).
+    void SetMainWindow(HWND window) { m_hMainWindow = window; }
+    HWND GetMainWindow() const { return m_hMainWindow; }
+
+private:
+    HWND m_hMainWindow = nullptr;
+};

@@ -1,0 +1,35 @@
+// A second run of the generator writes byte for byte what the build wrote.
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+TEST(ArtGenerator, WritesTheSameBytesEveryTime)
+{
+    testsupport::TempDir dir;
+    const std::string command = std::string("\"") + PLUMWIK_ARTGEN + "\" \"" + (dir / "data3") + "\" \"" +
+                                (dir / "generated") + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int compared = 0;
+    const std::filesystem::path built = std::filesystem::path(PLUMWIK_RUN_DIR) / "data3";
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "data3")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(testsupport::ReadBytes(entry.path().string()),
+                  testsupport::ReadBytes((built / entry.path().filename()).string()));
+        ++compared;
+    }
+    EXPECT_EQ(compared, 474);
+    // The pictures among the resources (the sound effects come from elsewhere).
+    for (const char* blob : {"AboutDialogBkg.dib", "OKButtonUp.dib", "HandCursor.cur", "icon100.ico"}) {
+        SCOPED_TRACE(blob);
+        EXPECT_EQ(testsupport::ReadBytes(dir / (std::string("generated/blobs/") + blob)),
+                  testsupport::ReadBytes(std::string(PLUMWIK_GENERATED_DIR) + "/blobs/" + blob));
+    }
+}
+
+}  // namespace

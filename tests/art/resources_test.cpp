@@ -1,0 +1,159 @@
+// The program's own resources as the generated table registers them: every
+// entry present, in a valid format, with the sizes the dialogs and the
+// cursor set rely on.
+#include "imaging/dib.h"
+#include "platform/resource_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+class ProgramResources : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::ClearResources();
+        RegisterProgramResources();
+    }
+    void TearDown() override { plat::ClearResources(); }
+};
+
+// A packed DIB: header, then exactly the rows it announces.
+void ExpectBitmap(const char* name, int width, int height)
+{
+    SCOPED_TRACE(name);
+    const plat::ResourceEntry* e = plat::FindResourceEntry("BITMAP", name, 0);
+    ASSERT_NE(e, nullptr);
+    ASSERT_GE(e->size, 40u);
+    const BITMAPINFOHEADER* h = reinterpret_cast<const BITMAPINFOHEADER*>(e->data);
+    EXPECT_EQ(h->biSize, 40u);
+    EXPECT_EQ(h->biWidth, width);
+    EXPECT_EQ(h->biHeight, height);
+    EXPECT_EQ(h->biBitCount, 24);
+    EXPECT_EQ(h->biCompression, 0u);
+    EXPECT_EQ(e->size, 40u + size_t(CDIB::StrideFor(width)) * height);
+}
+
+// The pixels of a bitmap resource, seen through the image class.
+void AttachBitmap(CDIB& dib, const char* name)
+{
+    const plat::ResourceEntry* e = plat::FindResourceEntry("BITMAP", name, 0);
+    ASSERT_NE(e, nullptr);
+    BITMAPINFO info{};
+    std::memcpy(&info.bmiHeader, e->data, 40);
+    ASSERT_TRUE(dib.Attach(&info, const_cast<uint8_t*>(e->data + 40)));
+}
+
+TEST_F(ProgramResources, DialogPicturesAndOkButtonHaveTheirSizes)
+{
+    ExpectBitmap("OKButtonUp", 128, 50);
+    ExpectBitmap("OKButtonDown", 128, 50);
+    for (const char* d : {"NewStkrDialogBkg", "MoveStkrDialogBkg", "FlipStkrDialogBkg", "RemoveStkrDialogBkg",
+                          "NoMoreDialogBkg", "AboutDialogBkg"})
+        ExpectBitmap(d, 360, 360);
+}
+
+TEST_F(ProgramResources, DialogPicturesLeaveThePlaceOfTheButtonPlain)
+{
+    for (const char* d : {"NewStkrDialogBkg", "MoveStkrDialogBkg", "FlipStkrDialogBkg", "RemoveStkrDialogBkg",
+                          "NoMoreDialogBkg", "AboutDialogBkg"}) {
+        SCOPED_TRACE(d);
+        CDIB dib(32, 32);
+        AttachBitmap(dib, d);
+        DWORD first = 0;
+        ASSERT_TRUE(dib.GetPixel(114, 296, &first));
+        int other = 0;
+        for (int y = 296; y < 346; ++y)
+            for (int x = 114; x < 242; ++x) {
+                DWORD p = 0;
+                dib.GetPixel(x, y, &p);
+                if (p != first) ++other;
+            }
+        EXPECT_EQ(other, 0);
+        // And the picture says something: plenty of other colours elsewhere.
+        int drawn = 0;
+        for (int y = 0; y < 290; y += 2)
+            for (int x = 0; x < 360; x += 2) {
+                DWORD p = 0;
+                dib.GetPixel(x, y, &p);
+                if (p != first) ++drawn;
+            }
+        EXPECT_GT(drawn, 5000);
+    }
+}
+
+TEST_F(ProgramResources, OkButtonLooksPressedWhenDown)
+{
+    CDIB up(32, 32), down(32, 32);
+    AttachBitmap(up, "OKButtonUp");
+    AttachBitmap(down, "OKButtonDown");
+    int differ = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 128; ++x) {
+            DWORD a = 0, b = 0;
+            up.GetPixel(x, y, &a);
+            down.GetPixel(x, y, &b);
+            if (a != b) ++differ;
+        }
+    EXPECT_GT(differ, 128 * 50 / 4);
+}
+
+TEST_F(ProgramResources, CursorsAreArgbWithTheHotSpotOnTheirDrawing)
+{
+    for (const char* c : {"ArrowCursor", "HandCursor", "HandCursor2", "HourCursor", "RemoveCursor", "FlipCursor"}) {
+        SCOPED_TRACE(c);
+        const plat::ResourceEntry* e = plat::FindResourceEntry("CURSOR", c, 0);
+        ASSERT_NE(e, nullptr);
+        ASSERT_GE(e->size, 12u);
+        EXPECT_EQ(std::memcmp(e->data, "PWC1", 4), 0);
+        const int w = U16(e->data + 4), h = U16(e->data + 6), hx = U16(e->data + 8), hy = U16(e->data + 10);
+        EXPECT_EQ(w, 32);
+        EXPECT_EQ(h, 32);
+        ASSERT_EQ(e->size, 12u + 4u * w * h);
+        ASSERT_LT(hx, w);
+        ASSERT_LT(hy, h);
+        auto alpha = [&](int x, int y) { return U32(e->data + 12 + 4 * (y * w + x)) >> 24; };
+        int nearHotSpot = 0, opaque = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (alpha(x, y) < 128) continue;
+                ++opaque;
+                if (std::abs(x - hx) <= 2 && std::abs(y - hy) <= 2) ++nearHotSpot;
+            }
+        EXPECT_GT(opaque, 60);
+        EXPECT_GT(nearHotSpot, 0);
+    }
+}
+
+TEST_F(ProgramResources, IconGroup100IsKnownByNumber)
+{
+    const plat::ResourceEntry* e = plat::FindResourceEntry("ICON", nullptr, 100);
+    ASSERT_NE(e, nullptr);
+    ASSERT_GE(e->size, 12u);
+    EXPECT_EQ(std::memcmp(e->data, "PWI1", 4), 0);
+    const int w = U16(e->data + 4), h = U16(e->data + 6);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 64);
+    EXPECT_EQ(e->size, 12u + 4u * w * h);
+}
+
+TEST_F(ProgramResources, SoundEffectsAreCompleteWaveFiles)
+{
+    for (const char* s : {"ClearWAVE", "FlipWAVE", "PeelWAVE", "RemoveWAVE", "StickWAVE", "SelectWAVE"}) {
+        SCOPED_TRACE(s);
+        const plat::ResourceEntry* e = plat::FindResourceEntry("WAVE", s, 0);
+        ASSERT_NE(e, nullptr);
+        ASSERT_GE(e->size, 44u);
+        EXPECT_EQ(std::memcmp(e->data, "RIFF", 4), 0);
+        EXPECT_EQ(std::memcmp(e->data + 8, "WAVE", 4), 0);
+        EXPECT_EQ(U32(e->data + 4) + 8u, e->size);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,484 @@
+#include "document/anim_doc.h"
+#include "document/binary_stream.h"
+#include "document/test_pictures.h"
+#include "picker/catalogue.h"
+#include "picker/cell_sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace testpics;
+
+namespace {
+
+constexpr uint32_t kBackgroundColours[3] = {0x00102030, 0x00405060, 0x00708090};
+constexpr uint32_t kStickerColours[4] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x00808080};
+
+struct Placed {
+    int index;
+    int x;
+    int y;
+    int depth;
+    int flipped;
+};
+
+// A page folder: three backgrounds, four sticker pictures (indexes 0 to 3),
+// the corner sheet, and the save folder.
+class PageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int n = 0; n < kPageCount; ++n) dir.WritePicture(PageBackgroundTable[n], Picture(120, 90, kBackgroundColours[n]));
+        for (int k = 0; k < 4; ++k) {
+            Picture sticker(20, 16, kStickerColours[k]);
+            sticker.At(0, 0) = kMagenta;
+            dir.WritePicture(StickerImageTable[k], sticker);
+        }
+        Picture sheet(32, 8, kMagenta);
+        for (int c = 0; c < 4; ++c)
+            for (int y = 0; y < 8; ++y) sheet.At(c * 8 + 7 - y % 8, y) = 0x00000011u * (c + 1);
+        dir.WritePicture(PageCornerSheet, sheet);
+        std::filesystem::create_directories(dir.Host("\\save3"));
+        g_PageIndex.SetPage(1);
+    }
+
+    std::string PagePath(int page) const { return CFileManagerPath(PageFileTable[page]); }
+    static std::string CFileManagerPath(const char* name) { return AppDirectory + name; }
+
+    void ShowPage(CAnimDoc& doc, int page = 1)
+    {
+        doc.ShowPage(nullptr, PageBackgroundTable[page], PageCornerTable);
+    }
+
+    std::vector<Placed> Stickers(CAnimDoc& doc)   // bottom to top
+    {
+        std::vector<Placed> out;
+        CSpriteList& list = doc.GetSpriteList();
+        for (CSprite* s = list.First(); s; s = list.Next()) {
+            if (s->GetDepth() >= kStickerFrontDepth)
+                out.push_back({s->GetCatalogueIndex(), s->GetX(), s->GetY(), s->GetDepth(), s->IsFlipped() ? 1 : 0});
+        }
+        return out;
+    }
+
+    static FileBytes Header(const std::string& signature = "PLUMWIK3", int version = 768)
+    {
+        return FileBytes().Str(signature).Int(version);
+    }
+
+    ScratchDir dir;
+};
+
+FileBytes& Record(FileBytes& f, const Placed& p)
+{
+    return f.Int(p.index).Int(p.x).Int(p.y).Int(p.depth).Int(p.flipped);
+}
+
+TEST_F(PageTest, ShowPagePutsTheFourCornersAtDepthsOneToFour)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    CSpriteList& list = doc.GetSpriteList();
+    ASSERT_EQ(list.Count(), 4);
+    int expectedDepth = 4;
+    for (CSprite* s = list.First(); s; s = list.Next(), --expectedDepth) {
+        EXPECT_EQ(s->GetDepth(), expectedDepth);
+        auto* cell = dynamic_cast<CCellSprite*>(s);
+        ASSERT_NE(cell, nullptr);
+        const PageCornerRecord& rec = PageCornerTable[expectedDepth - 1];
+        EXPECT_EQ(cell->GetColumn(), rec.m_nColumn);
+        EXPECT_EQ(cell->GetX(), rec.m_nX);
+        EXPECT_EQ(cell->GetY(), rec.m_nY);
+        EXPECT_EQ(cell->GetCellWidth(), 8);
+    }
+    EXPECT_EQ(PixelOf(*doc.GetBackground(), 0, 0), kBackgroundColours[1]);
+    EXPECT_EQ(doc.GetNextId(), 4);
+}
+
+TEST_F(PageTest, NewStickersStackAndAMissingPictureUsesUpAnId)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    CSprite* first = doc.NewSticker(StickerImageTable[0], 0, POINT{30, 30});
+    CSprite* second = doc.NewSticker(StickerImageTable[1], 1, POINT{35, 35});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(doc.GetSpriteList().FindAt(40, 40), second);
+    EXPECT_EQ(doc.GetSpriteList().FindAt(31, 31), first);
+
+    const int ids = doc.GetNextId();
+    EXPECT_EQ(doc.NewSticker(StickerImageTable[9], 9, POINT{0, 0}), nullptr);
+    EXPECT_EQ(doc.GetNextId(), ids + 1);
+    EXPECT_EQ(doc.GetSpriteList().Count(), 6);
+}
+
+TEST_F(PageTest, BackgroundFailuresKeepThePage)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{30, 30});
+    EXPECT_FALSE(doc.SetBackground(nullptr, nullptr));
+    EXPECT_EQ(doc.GetSpriteList().Count(), 5);
+
+    CDIB* before = doc.GetBackground();
+    doc.SetBackgroundFromFile(nullptr, "\\data3\\p0009.dat");
+    EXPECT_EQ(doc.GetBackground(), before);
+    EXPECT_EQ(doc.GetSpriteList().Count(), 5);
+
+    dir.StartLog();
+    EXPECT_FALSE(doc.SetBackground(nullptr, new CDIB(8, 8))) << "no view";
+    EXPECT_EQ(doc.GetSpriteList().Count(), 0);
+    EXPECT_EQ(doc.GetBackground()->Width(), 8);
+    EXPECT_EQ(dir.LogMessages().back(), "CAnimView not available in CAnimDocBase::SetBackground");
+}
+
+TEST_F(PageTest, InitGivesABlankPageAndAMissingSheetNoCorners)
+{
+    CAnimDoc doc;
+    doc.Init(nullptr);
+    ASSERT_NE(doc.GetBackground(), nullptr);
+    EXPECT_EQ(doc.GetBackground()->Width(), 320);
+    EXPECT_EQ(doc.GetBackground()->Height(), 240);
+
+    std::filesystem::remove(dir.Host(PageCornerSheet));
+    ShowPage(doc);
+    EXPECT_EQ(doc.GetSpriteList().Count(), 0);
+    EXPECT_EQ(doc.GetNextId(), 4) << "each corner used up an id";
+    EXPECT_EQ(doc.GetBackground()->Width(), 120);
+}
+
+TEST_F(PageTest, EmptyPageIsSixteenBytes)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+    const std::vector<uint8_t> expected = {8, 0, 0, 0, 'P', 'L', 'U', 'M', 'W', 'I', 'K', '3', 0, 3, 0, 0};
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])), expected);
+}
+
+TEST_F(PageTest, StickersAreWrittenBottomUpAndReadBackInTheSameOrder)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{10, 11});   // A
+    doc.NewSticker(StickerImageTable[1], 1, POINT{20, 21});   // B
+    doc.NewSticker(StickerImageTable[2], 2, POINT{-5, 80});   // C, partly off the page
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+
+    FileBytes expected = Header();
+    Record(expected, {0, 10, 11, 13, 0});
+    Record(expected, {1, 20, 21, 12, 0});
+    Record(expected, {2, -5, 80, 11, 0});
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])), expected.bytes);
+
+    CAnimDoc again;
+    ShowPage(again);
+    ASSERT_TRUE(again.ReadSprites(PagePath(1)));
+    const std::vector<Placed> read = Stickers(again);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].index, 0);
+    EXPECT_EQ(read[2].index, 2);
+    EXPECT_EQ(read[2].depth, 11) << "C on top";
+    EXPECT_EQ(read[1].x, 20);
+    EXPECT_EQ(again.GetSpriteList().Count(), 7);
+}
+
+TEST_F(PageTest, StickerBroughtToTheFrontIsWrittenLastAndFlipSurvives)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    CSprite* a = doc.NewSticker(StickerImageTable[0], 0, POINT{10, 10});
+    doc.NewSticker(StickerImageTable[1], 1, POINT{20, 20});
+    a->SetDepth(kStickerFrontDepth);
+    a->ToggleFlip();
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+
+    FileBytes expected = Header();
+    Record(expected, {1, 20, 20, 12, 0});
+    Record(expected, {0, 10, 10, 11, 1});
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])), expected.bytes);
+
+    CAnimDoc again;
+    ShowPage(again);
+    ASSERT_TRUE(again.ReadSprites(PagePath(1)));
+    CSprite* top = again.GetSpriteList().FindAt(15, 11);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetCatalogueIndex(), 0);
+    EXPECT_TRUE(top->IsFlipped());
+    // Picture pixel (0, 0) is transparent; mirrored it shows at the right end.
+    EXPECT_TRUE(top->HitTest(10, 10));
+    EXPECT_FALSE(top->HitTest(29, 10));
+}
+
+TEST_F(PageTest, DeepSpritesOfAnyKindAreStoredCornersNever)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    auto* cell = new CCellSprite(77);
+    ASSERT_TRUE(cell->Load(PageCornerSheet));
+    cell->MoveTo(3, 4);
+    doc.GetSpriteList().Add(cell);
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+    FileBytes expected = Header();
+    Record(expected, {0, 3, 4, 11, 0});
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])), expected.bytes);
+}
+
+struct RefusedCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedPageFile : public PageTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedPageFile, AddsNothingAndLogsOnlyTheStart)
+{
+    FileBytes body;
+    Record(body, {0, 1, 1, 11, 0});
+    std::vector<uint8_t> bytes = GetParam().bytes;
+    bytes.insert(bytes.end(), body.bytes.begin(), body.bytes.end());
+    WriteBytes(dir.Host(PageFileTable[1]), bytes);
+
+    CAnimDoc doc;
+    ShowPage(doc);
+    dir.StartLog();
+    EXPECT_FALSE(doc.ReadSprites(PagePath(1)));
+    EXPECT_EQ(doc.GetSpriteList().Count(), 4);
+    EXPECT_EQ(dir.LogMessages(), std::vector<std::string>{"CAnimDoc::ReadSprites: ***********Start Here***********"});
+}
+
+std::vector<uint8_t> NineByteSignature()
+{
+    FileBytes f;
+    f.Int(9);
+    for (char c : std::string("PLUMWIK3")) f.bytes.push_back(static_cast<uint8_t>(c));
+    f.bytes.push_back(0);
+    return f.Int(768).bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageFile, RefusedPageFile, ::testing::Values(
+    RefusedCase{"NineByteSignature", NineByteSignature()},
+    RefusedCase{"OtherSignature", FileBytes().Str("PLUMWIK2").Int(768).bytes},
+    RefusedCase{"Version769", FileBytes().Str("PLUMWIK3").Int(769).bytes},
+    RefusedCase{"OptionsFile", FileBytes().Str("STKROPTN").Int(768).bytes},
+    RefusedCase{"CutInTheHeader", FileBytes().Str("PLUMWIK3").bytes}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PageTest, MissingFileIsRefusedQuietly)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    dir.StartLog();
+    EXPECT_FALSE(doc.ReadSprites(PagePath(2)));
+    EXPECT_EQ(dir.LogMessages(), std::vector<std::string>{"CAnimDoc::ReadSprites: ***********Start Here***********"});
+}
+
+TEST_F(PageTest, RecordsCutShortLoseOnlyTheCutRecord)
+{
+    FileBytes f = Header();
+    Record(f, {3, 40, 41, 11, 0});
+    Record(f, {2, 50, 51, 11, 0});
+    f.bytes.resize(16 + 30);
+    WriteBytes(dir.Host(PageFileTable[1]), f.bytes);
+
+    CAnimDoc doc;
+    ShowPage(doc);
+    dir.StartLog();
+    EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
+    const std::vector<Placed> read = Stickers(doc);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].index, 3);
+    EXPECT_EQ(dir.LogMessages(), (std::vector<std::string>{"CAnimDoc::ReadSprites: ***********Start Here***********",
+                                                           "unexpected end of file", "CAnimDoc::ReadSprites: END"}));
+}
+
+TEST_F(PageTest, RecordsNamingNoPictureArePassedOver)
+{
+    FileBytes f = Header();
+    Record(f, {224, 1, 1, 14, 0});          // past the table
+    Record(f, {1, 10, 10, 13, 1});
+    Record(f, {-1, 1, 1, 12, 0});           // before the table
+    Record(f, {5, 1, 1, 12, 0});            // in the table, picture missing
+    Record(f, {0x7FFFFFFF, 1, 1, 12, 0});
+    Record(f, {2, 30, 30, 11, 0});
+    WriteBytes(dir.Host(PageFileTable[1]), f.bytes);
+
+    CAnimDoc doc;
+    ShowPage(doc);
+    EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
+    const std::vector<Placed> read = Stickers(doc);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].index, 1);
+    EXPECT_EQ(read[0].flipped, 1);
+    EXPECT_EQ(read[1].index, 2);
+}
+
+TEST_F(PageTest, DamagedFileWithMoreStickersThanAPageHoldsIsCut)
+{
+    FileBytes f = Header();
+    for (int k = 0; k < kMaxPageStickers + 5; ++k) Record(f, {k % 4, k, k, 11, 0});
+    WriteBytes(dir.Host(PageFileTable[1]), f.bytes);
+    CAnimDoc doc;
+    ShowPage(doc);
+    dir.StartLog();
+    EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
+    EXPECT_EQ(Stickers(doc).size(), static_cast<size_t>(kMaxPageStickers));
+    EXPECT_EQ(Stickers(doc).back().x, kMaxPageStickers - 1);
+    const auto log = dir.LogMessages();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "CAnimDoc::ReadSprites: a page holds at most 100 stickers; the rest is not read");
+    EXPECT_EQ(log.back(), "CAnimDoc::ReadSprites: END");
+}
+
+TEST_F(PageTest, FullPageEndsAtTheEndOfTheFile)
+{
+    FileBytes f = Header();
+    for (int k = 0; k < kMaxPageStickers; ++k) Record(f, {k % 4, k, k, 11, 0});
+    WriteBytes(dir.Host(PageFileTable[1]), f.bytes);
+    CAnimDoc doc;
+    ShowPage(doc);
+    dir.StartLog();
+    EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
+    EXPECT_EQ(doc.GetSpriteList().Count(), 104);
+    const auto log = dir.LogMessages();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "unexpected end of file");
+}
+
+// A sticker whose record fails after its first integer: a write error part
+// way through the file.
+class FailingSticker : public CSprite {
+public:
+    void Serialize(CBinaryOutStream& out) override
+    {
+        out.WriteInt(GetCatalogueIndex());
+        throw StreamError{kStreamWriteFailed};
+    }
+};
+
+TEST_F(PageTest, FailedSaveKeepsThePreviousPageFile)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{10, 11});
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+    const std::vector<uint8_t> saved = ReadBytes(dir.Host(PageFileTable[1]));
+    ASSERT_EQ(saved.size(), 36u);
+
+    doc.NewSticker(StickerImageTable[1], 1, POINT{20, 21});
+    doc.GetSpriteList().Add(new FailingSticker);
+    EXPECT_FALSE(doc.WriteSprites(PagePath(1)));
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])), saved);
+    EXPECT_FALSE(std::filesystem::exists(dir.Host(std::string(PageFileTable[1]) + ".tmp")));
+}
+
+TEST_F(PageTest, SaveThatCannotStartKeepsThePreviousPageFile)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{10, 11});
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+    const std::vector<uint8_t> saved = ReadBytes(dir.Host(PageFileTable[1]));
+
+    // The temporary name is taken by a directory: nothing can be written.
+    const auto blocker = dir.Host(std::string(PageFileTable[1]) + ".tmp");
+    std::filesystem::create_directories(blocker / "inside");
+    doc.NewSticker(StickerImageTable[1], 1, POINT{20, 21});
+    dir.StartLog();
+    EXPECT_FALSE(doc.WriteSprites(PagePath(1)));
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])), saved);
+    EXPECT_EQ(dir.LogMessages(), std::vector<std::string>{PagePath(1)}) << "the log names the page file";
+    EXPECT_TRUE(std::filesystem::exists(blocker / "inside")) << "a directory is never removed";
+}
+
+TEST_F(PageTest, SaveThatCannotBePutInPlaceLeavesNoTemporary)
+{
+    // The page file's name is taken by a directory: the new file is written
+    // completely, then cannot replace it.
+    std::filesystem::create_directories(dir.Host(PageFileTable[1]) / "keep");
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{10, 11});
+    EXPECT_FALSE(doc.WriteSprites(PagePath(1)));
+    EXPECT_TRUE(std::filesystem::exists(dir.Host(PageFileTable[1]) / "keep"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Host(std::string(PageFileTable[1]) + ".tmp")));
+}
+
+TEST_F(PageTest, SaveLogsThePageFileAndLeavesNoTemporary)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    dir.StartLog();
+    EXPECT_TRUE(doc.WriteSprites(PagePath(1)));
+    EXPECT_EQ(dir.LogMessages(), std::vector<std::string>{PagePath(1)});
+    EXPECT_FALSE(std::filesystem::exists(dir.Host(std::string(PageFileTable[1]) + ".tmp")));
+
+    std::filesystem::remove_all(dir.Host("\\save3"));
+    EXPECT_FALSE(doc.WriteSprites(PagePath(1))) << "no save folder";
+}
+
+TEST_F(PageTest, TurnPageSavesWrapsAndLoads)
+{
+    CAnimDoc doc;
+    g_PageIndex.SetPage(2);
+    ShowPage(doc, 2);
+    doc.NewSticker(StickerImageTable[3], 3, POINT{5, 6});
+
+    doc.TurnPage(1);
+    EXPECT_EQ(g_PageIndex.GetPage(), 0);
+    EXPECT_EQ(PixelOf(*doc.GetBackground(), 0, 0), kBackgroundColours[0]);
+    EXPECT_TRUE(Stickers(doc).empty());
+    EXPECT_EQ(doc.GetSpriteList().Count(), 4);
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[2])).size(), 36u) << "the page left was saved";
+
+    doc.TurnPage(0);
+    EXPECT_EQ(g_PageIndex.GetPage(), 2);
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[0])).size(), 16u);
+    ASSERT_EQ(Stickers(doc).size(), 1u);
+    EXPECT_EQ(Stickers(doc)[0].index, 3);
+    EXPECT_EQ(PixelOf(*doc.GetBackground(), 0, 0), kBackgroundColours[2]);
+}
+
+TEST_F(PageTest, TurnPageTwoRebuildsTheSamePage)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{10, 10});
+    doc.NewSticker(StickerImageTable[1], 1, POINT{12, 12})->ToggleFlip();
+    doc.NewSticker(StickerImageTable[2], 2, POINT{14, 14});
+    const std::vector<Placed> before = Stickers(doc);
+
+    doc.TurnPage(2);
+    EXPECT_EQ(g_PageIndex.GetPage(), 1);
+    const std::vector<Placed> after = Stickers(doc);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].index, before[i].index);
+        EXPECT_EQ(after[i].x, before[i].x);
+        EXPECT_EQ(after[i].depth, before[i].depth);
+        EXPECT_EQ(after[i].flipped, before[i].flipped);
+    }
+    EXPECT_EQ(doc.GetSpriteList().Count(), 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageDocumentSlots, VirtualOperationsKeepTheirOrder)
+{
+    // The destructor takes the first two entries.
+    EXPECT_EQ(VirtualSlot(&CAnimDocBase::Clear), 2);
+    EXPECT_EQ(VirtualSlot(&CAnimDocBase::Init), 3);
+    EXPECT_EQ(VirtualSlot(&CAnimDoc::Init), 3);
+}
+
+}  // namespace
