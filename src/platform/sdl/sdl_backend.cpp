@@ -27,11 +27,15 @@ std::atomic<bool> g_wakePending{false};
 std::atomic<bool> g_eventsReady{false};   // Wake may come from any thread
 bool g_atExitRegistered = false;
 
-void Shutdown();
-
-void ShutdownAtExit()
+// At exit (also Xlib's exit when the display connection is lost) the backend
+// goes quiet instead of shutting SDL down: a dead connection would make SDL
+// wait for the server for ever, and the server drops the window, the pointer
+// confinement and everything else of ours by itself. Objects destroyed after
+// this (cursors of global objects) then free nothing.
+void GoQuietAtExit()
 {
-    if (g_state.running) Shutdown();
+    g_eventsReady = false;
+    g_state.running = false;
 }
 
 void DisplayBounds(SDL_Rect* bounds)
@@ -118,6 +122,10 @@ bool Init(int width, int height)
     g_state.staging.assign(static_cast<size_t>(width) * height * 3, 0);
     g_state.running = true;
     g_eventsReady = true;
+    if (!g_atExitRegistered) {
+        std::atexit(GoQuietAtExit);
+        g_atExitRegistered = true;
+    }
     WindowSizeChanged();
     // Black until the core paints: the texture starts undefined.
     void* pixels = nullptr;
@@ -125,10 +133,6 @@ bool Init(int width, int height)
     if (SDL_LockTexture(g_state.texture, nullptr, &pixels, &pitch) == 0) {
         for (int y = 0; y < height; ++y) std::memset(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, 0, static_cast<size_t>(width) * 3);
         SDL_UnlockTexture(g_state.texture);
-    }
-    if (!g_atExitRegistered) {
-        std::atexit(ShutdownAtExit);
-        g_atExitRegistered = true;
     }
     return true;
 }
