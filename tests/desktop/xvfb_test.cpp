@@ -204,6 +204,35 @@ TEST_F(Desktop, ASecondCopyRestoresAndEnablesTheFirstAndEndsWithZero)
     EXPECT_EQ(m_x.Output("xwininfo -root -tree | grep -c '\"Plumwik 3\"'"), "1\n");
 }
 
+TEST_F(Desktop, ThePointerIsPlacedAndConfinedInScreenPixels)
+{
+    {
+        auto probe = StartProbe({"--warp"});
+        // Screen (512, 384) is window (640, 512).
+        EXPECT_EQ(m_x.Output("xdotool getmouselocation --shell | head -n2"), "X=640\nY=512\n");
+        Xdotool("key q");
+        int code = -1;
+        EXPECT_TRUE(probe->WaitForExit(kWait, &code));
+    }
+    std::remove(m_log.c_str());
+    auto probe = StartProbe({"--clip"});
+    // Confined to the child window: clicks far outside land on its edges.
+    Xdotool("mousemove 0 0 click 1");
+    EXPECT_TRUE(WaitForLine(m_log, "child WM_LBUTTONDOWN 0 0", kWait)) << Dump();
+    Xdotool("mousemove 1279 1023 click 1");
+    EXPECT_TRUE(WaitForLine(m_log, "child WM_LBUTTONDOWN 199 149", kWait)) << Dump();
+}
+
+TEST_F(Desktop, AMessageFromAnotherThreadWakesTheWaitingLoop)
+{
+    auto probe = StartProbe({"--post-when-inactive"});
+    // The focus goes to the desktop: the program is inactive and waits.
+    const std::string root = m_x.Output("xwininfo -root | awk '/Window id:/{print $4}'");
+    Xdotool("windowfocus " + root);
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_ACTIVATEAPP 0", kWait)) << Dump();
+    EXPECT_TRUE(WaitForLine(m_log, "main message from another thread", kWait)) << Dump();
+}
+
 // With a window manager the desktop's own minimising and focus are in play.
 class DesktopWithWindowManager : public Desktop {
 protected:
