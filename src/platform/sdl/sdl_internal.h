@@ -46,6 +46,9 @@ void PlayWave(const uint8_t* data, size_t size);
 void StopWave();
 void Beep(UINT type);
 void CloseAudio();
+// For tests: whether an output device is open, and the bytes still queued on it.
+bool AudioDeviceOpen();
+uint32_t QueuedAudioBytes();
 int MessageBox(const char* text, const char* caption, UINT type);
 
 }  // namespace plat::sdl
