@@ -223,6 +223,39 @@ TEST_F(Desktop, ThePointerIsPlacedAndConfinedInScreenPixels)
     EXPECT_TRUE(WaitForLine(m_log, "child WM_LBUTTONDOWN 199 149", kWait)) << Dump();
 }
 
+TEST_F(Desktop, TheCursorShowsTheProgramsImageAndHides)
+{
+#ifndef DESKTOP_CURSOR_IMAGE
+    GTEST_SKIP() << "built without the X fixes extension's library";
+#else
+    auto probe = StartProbe({"--cursor"});
+    Xdotool("mousemove 600 500");
+    const std::string tool = DESKTOP_CURSOR_IMAGE;
+    const std::string ours = "32x32 hot 3,5 centre ff00ff00 opaque 1024\n";
+    // The image reaches the server a moment after the program set it.
+    std::string seen;
+    for (int i = 0; i < 250 && seen != ours; ++i) {
+        seen = m_x.Output(tool);
+        if (seen != ours) usleep(20000);
+    }
+    EXPECT_EQ(seen, ours);
+    Xdotool("key h");
+    ASSERT_TRUE(WaitForLine(m_log, "cursor hidden", kWait)) << Dump();
+    for (int i = 0; i < 250 && seen.find("opaque 0\n") == std::string::npos; ++i) {
+        seen = m_x.Output(tool);
+        usleep(20000);
+    }
+    EXPECT_NE(seen.find("opaque 0\n"), std::string::npos) << seen;
+    Xdotool("key s");
+    ASSERT_TRUE(WaitForLine(m_log, "cursor shown", kWait)) << Dump();
+    for (int i = 0; i < 250 && seen != ours; ++i) {
+        seen = m_x.Output(tool);
+        if (seen != ours) usleep(20000);
+    }
+    EXPECT_EQ(seen, ours);
+#endif
+}
+
 TEST_F(Desktop, AMessageFromAnotherThreadWakesTheWaitingLoop)
 {
     auto probe = StartProbe({"--post-when-inactive"});

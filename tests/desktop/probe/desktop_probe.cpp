@@ -9,6 +9,8 @@
 //   --disable     once running, disable the main window (as a modal dialog does)
 //   --clip        once running, confine the pointer to the child window
 //   --warp        once running, put the pointer at the screen's centre
+//   --cursor      once running, show a green 32 by 32 cursor (hot spot 3, 5);
+//                 H hides the cursor, S shows it again
 //   --post-when-inactive  a second thread posts a message to the main window
 //                 once the program is inactive (the loop then waits)
 //
@@ -22,6 +24,7 @@
 #include "platform/msgbox.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/user.h"
+#include "platform/window_internal.h"
 
 #include <atomic>
 #include <chrono>
@@ -39,6 +42,7 @@ bool g_minimize = false;
 bool g_disable = false;
 bool g_clip = false;
 bool g_warp = false;
+bool g_cursor = false;
 std::atomic<int> g_active{0};
 HWND g_child = nullptr;
 std::string g_lastState;
@@ -118,6 +122,10 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (LogInput("main", message, wParam, lParam)) {
         // Q closes, as the program's keyboard does.
         if (message == WM_KEYDOWN && wParam == 'Q') PostMessageA(window, WM_CLOSE, 0, 0);
+        if (message == WM_KEYDOWN && (wParam == 'H' || wParam == 'S')) {
+            ShowCursor(wParam == 'S');
+            Log("cursor %s", wParam == 'S' ? "shown" : "hidden");
+        }
         return 0;
     }
     switch (message) {
@@ -150,6 +158,17 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             ClipCursor(&child);
         }
         if (g_warp) SetCursorPos(512, 384);
+        if (g_cursor) {
+            static uint32_t pixels[32 * 32];
+            for (uint32_t& p : pixels) p = 0xFF00FF00u;
+            plat::CursorImage image;
+            image.width = 32;
+            image.height = 32;
+            image.hotX = 3;
+            image.hotY = 5;
+            image.argb = pixels;
+            SetCursor(plat::CreateCursorObject(image, "green"));
+        }
         LogStateIfChanged(window);
         if (g_box) {
             const int answer = MessageBoxA(window, "Probe question", "ProbeBox", MB_OKCANCEL | MB_ICONEXCLAMATION);
@@ -188,6 +207,7 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--disable")) g_disable = true;
         else if (!std::strcmp(argv[i], "--clip")) g_clip = true;
         else if (!std::strcmp(argv[i], "--warp")) g_warp = true;
+        else if (!std::strcmp(argv[i], "--cursor")) g_cursor = true;
         else if (!std::strcmp(argv[i], "--post-when-inactive")) postWhenInactive = true;
     }
     if (single && !g_singleInstance.CheckFirstInstance("PlumwikProbe", "-desktop-test")) {
