@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <immintrin.h>
 #include <new>
 
 namespace {
@@ -50,7 +51,7 @@ inline void CopyRun(BYTE* dst, const BYTE* src, size_t n)
         }
         return;
     }
-    if (n > 512) {
+    if (n > 64) {
         std::memcpy(dst, src, n);
         return;
     }
@@ -69,6 +70,84 @@ inline void CopyRun(BYTE* dst, const BYTE* src, size_t n)
         dst += 16;
     }
     std::memcpy(tailDst, &tail, 16);
+}
+
+// The same copy with 32-byte moves, for processors that have them: long
+// opaque runs are most of a sticker, and a library call per run costs about
+// as much as the copy itself.
+__attribute__((target("avx2"))) inline void CopyRunWide(BYTE* dst, const BYTE* src, size_t n)
+{
+    if (n <= 32) {
+        CopyRun(dst, src, n);
+        return;
+    }
+    if (n <= 64) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + n - 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 32), b);
+        return;
+    }
+    if (n > 2048) {
+        std::memcpy(dst, src, n);
+        return;
+    }
+    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + n - 32));
+    BYTE* tailDst = dst + n - 32;
+    const BYTE* last = src + n - 32;
+    while (src + 32 < last) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32), b);
+        src += 64;
+        dst += 64;
+    }
+    if (src < last) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(tailDst), tail);
+}
+
+// Whole rows of the picture through the runs of each row. src and dst are the
+// bottom rows' column 0 (dst already at the target column); y counts down.
+// Two copies of one loop: a copy routine for a specific processor only
+// inlines into a function built for the same processor.
+void CopyRowsPlain(const Run* runs, const uint32_t* rowStart, const BYTE* src, size_t srcStride, BYTE* dst,
+                   size_t dstStride, int bottomRow, int rows)
+{
+    for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
+        const int y = bottomRow - row;
+        const Run* end = runs + rowStart[y + 1];
+        for (const Run* run = runs + rowStart[y]; run < end; ++run)
+            CopyRun(dst + 3 * static_cast<size_t>(run->start), src + 3 * static_cast<size_t>(run->start),
+                    3 * static_cast<size_t>(run->length));
+    }
+}
+
+__attribute__((target("avx2"))) void CopyRowsWide(const Run* runs, const uint32_t* rowStart, const BYTE* src,
+                                                  size_t srcStride, BYTE* dst, size_t dstStride, int bottomRow, int rows)
+{
+    for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
+        const int y = bottomRow - row;
+        const Run* end = runs + rowStart[y + 1];
+        for (const Run* run = runs + rowStart[y]; run < end; ++run)
+            CopyRunWide(dst + 3 * static_cast<size_t>(run->start), src + 3 * static_cast<size_t>(run->start),
+                        3 * static_cast<size_t>(run->length));
+    }
+}
+
+using CopyRowsFn = void (*)(const Run*, const uint32_t*, const BYTE*, size_t, BYTE*, size_t, int, int);
+
+CopyRowsFn ChooseCopyRows()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? &CopyRowsWide : &CopyRowsPlain;
+}
+
+// Chosen on first use, so a copy made during another file's static set-up works too.
+CopyRowsFn CopyRows()
+{
+    static const CopyRowsFn chosen = ChooseCopyRows();
+    return chosen;
 }
 
 BITMAPINFO* NewInfoBlock()
@@ -444,6 +523,12 @@ void CDIB::BlitMirrored(CDIB* target, int tx, int ty, int width, int height, int
 void CDIB::BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, BYTE* dst, size_t dstStride, int tx,
                      int ty, int width, int height, int sx, int sy, DWORD key, bool mirrored) const
 {
+    if (cache && sx == 0 && width == Width()) {
+        // Whole rows of the picture (the usual sprite draw): every run as it stands.
+        CopyRows()(cache->runs.data(), cache->rowStart.data(), src, srcStride, dst + 3 * static_cast<size_t>(tx), dstStride,
+                  sy + height - 1, height);
+        return;
+    }
     if (cache) {
         const int sxEnd = sx + width;
         const Run* runs = cache->runs.data();

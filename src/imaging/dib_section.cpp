@@ -196,8 +196,12 @@ bool CDIBSection::Draw(HDC dc, POINT destination, const RECT* source)
     if (m_bDrawByCopy) {
         HDC memory = CreateCompatibleDC(dc);
         HGDIOBJ previous = SelectObject(memory, m_hBitmap);
-        BitBlt(dc, destination.x, destination.y, width, height, memory, x, y, SRCCOPY);
-        if (previous) SelectObject(memory, previous);
+        // A bitmap that could not be selected (it is in another DC) is not
+        // copied: the memory DC would only hold its empty canvas.
+        if (previous) {
+            BitBlt(dc, destination.x, destination.y, width, height, memory, x, y, SRCCOPY);
+            SelectObject(memory, previous);
+        }
         DeleteDC(memory);
     } else {
         StretchDIBits(dc, destination.x, destination.y, width, height, x, y, width, height, m_pBits, m_pInfo,

@@ -170,6 +170,11 @@ DWORD CFileManager::GetLength()
 bool CFileManager::Write(const void* buffer, DWORD count, DWORD* written)
 {
     if (written) *written = 0;
+    // Positions are signed 32-bit; a write that would pass the largest one is refused.
+    if (count > static_cast<DWORD>(std::numeric_limits<LONG>::max() - m_nPosition)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
     if (SetFilePointer(m_hReadWrite, m_nPosition, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return false;
     DWORD done = 0;
     if (!WriteFile(m_hReadWrite, buffer, count, &done, nullptr)) return false;

@@ -14,7 +14,8 @@ public:
     virtual HANDLE OpenRead(const char* name) = 0;
     virtual HANDLE OpenWrite(const char* name) = 0;
     virtual bool Close() = 0;
-    // False when fewer than count bytes came; *delivered (when given) says how many did.
+    // *delivered (when given) says how many bytes came. Reading from a mapping,
+    // fewer than count is false; a plain read is false only when nothing could be read.
     virtual bool Read(void* buffer, DWORD count, DWORD* delivered = nullptr) = 0;
     // origin 0: from the start, 1: from the position, 2: offset bytes back from the end.
     virtual bool Seek(LONG offset, int origin) = 0;

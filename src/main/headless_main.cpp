@@ -13,9 +13,6 @@
 #include <sstream>
 #include <string>
 
-// Linked in when the generated resources are built; the runner works without.
-void RegisterProgramResources() __attribute__((weak));
-
 namespace {
 
 constexpr int kExitRunFailed = 1;
@@ -64,7 +61,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "plumwik-headless: the headless backend is not available\n");
         return kExitRunFailed;
     }
-    if (RegisterProgramResources) RegisterProgramResources();
+#if PLUMWIK_HAS_PROGRAM_RESOURCES
+    // The generated resources, when they are built; the demo works without.
+    RegisterProgramResources();
+#endif
 
     int status = 0;
     {

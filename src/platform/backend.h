@@ -80,7 +80,9 @@ struct BackendOps {
     void (*Wake)();
 
     // The program's clock: milliseconds since an arbitrary start, and sleeping.
-    // The headless backend runs a clock that its script drives.
+    // The headless backend runs a clock that its script drives. Delay shows
+    // what was drawn first (plat::FlushScreen), as a screen would during the
+    // pause (a button held pressed for a moment).
     uint32_t (*Ticks)();
     void (*Delay)(uint32_t ms);
 
@@ -89,7 +91,9 @@ struct BackendOps {
     void (*FreeCursor)(void* cursor);
     void (*SetCursor)(void* cursor);               // null: no image (hidden)
     void (*ShowCursor)(bool visible);
-    void (*WarpPointer)(int x, int y);             // screen pixels
+    // Screen pixels. The program learns of the move as of any other: the
+    // backend reports it as a MouseMove event.
+    void (*WarpPointer)(int x, int y);
     void (*ClipPointer)(const RECT* screenRect);   // null: free
 
     // A modal message box; returns the button chosen (IDOK, IDCANCEL, ...).

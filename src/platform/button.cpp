@@ -160,7 +160,7 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         States()[button] = ButtonState{};
         return 0;
-    case WM_DESTROY:
+    case WM_NCDESTROY:
         States().erase(button);
         return 0;
     case WM_PAINT:

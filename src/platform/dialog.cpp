@@ -22,6 +22,7 @@ struct DialogState {
     DLGPROC proc = nullptr;
     bool ended = false;
     INT_PTR result = 0;
+    bool closing = false;   // the modal loop is over and destroys the dialog itself
 };
 
 std::unordered_map<HWND, DialogState*>& Dialogs()
@@ -127,7 +128,12 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     DialogState* state = StateOf(dialog);
     if (!state || !state->proc) return DefWindowProcA(dialog, message, wParam, lParam);
     INT_PTR handled = state->proc(dialog, message, wParam, lParam);
-    if (message == WM_NCDESTROY) Dialogs().erase(dialog);
+    if (message == WM_NCDESTROY) {
+        Dialogs().erase(dialog);
+        // A dialog destroyed from outside (with its owner) wakes its modal
+        // loop, which then sees that the dialog is gone.
+        if (!state->closing) PostMessageA(nullptr, WM_NULL, 0, 0);
+    }
     if (ReturnsDialogProcResult(message)) {
         if (handled || message == WM_INITDIALOG) return handled;
     } else if (handled) {
@@ -222,11 +228,13 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
     if (!dialog) return -1;
     HWND firstItem;
     if (!CreateItems(instance, info, dialog, &firstItem)) {
+        state.closing = true;
         DestroyWindow(dialog);
         Dialogs().erase(dialog);
         return -1;
     }
 
+    HWND focusBefore = GetFocus();
     bool ownerWasEnabled = top && IsWindowEnabled(top);
     if (ownerWasEnabled) EnableWindow(top, FALSE);
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstItem), initParam) && firstItem)
@@ -235,13 +243,17 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
         ShowWindow(dialog, SW_SHOW);
         UpdateWindow(dialog);
         if (g_startHook) g_startHook(dialog);
-        plat::RunModalLoop([&state] { return state.ended; },
+        // The dialog may also go with its owner (the program closing).
+        plat::RunModalLoop([&state, dialog] { return state.ended || !IsWindow(dialog); },
                            [dialog](MSG& msg) { return HandleDialogKey(dialog, msg); });
     }
-    if (ownerWasEnabled) EnableWindow(top, TRUE);
-    DestroyWindow(dialog);
+    if (ownerWasEnabled && IsWindow(top)) EnableWindow(top, TRUE);
+    state.closing = true;
+    if (IsWindow(dialog)) DestroyWindow(dialog);
     Dialogs().erase(dialog);
-    if (top && !GetFocus()) SetFocus(top);
+    // The keyboard goes back where it was before the dialog.
+    if (focusBefore && IsWindow(focusBefore) && IsWindowEnabled(focusBefore)) SetFocus(focusBefore);
+    else if (IsWindow(top) && !GetFocus()) SetFocus(top);
     return state.ended ? state.result : 0;
 }
 

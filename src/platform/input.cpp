@@ -142,9 +142,9 @@ void ConvertEvent(const Event& e)
         break;
     case EventKind::Raise:
         if (Live(s.mainWindow)) {
-            if (IsIconic(s.mainWindow)) ShowWindow(s.mainWindow, SW_RESTORE);
             const BackendOps* backend = CurrentBackend();
-            if (backend && backend->RaiseWindow) backend->RaiseWindow();
+            if (IsIconic(s.mainWindow)) ShowWindow(s.mainWindow, SW_RESTORE);   // raises it too
+            else if (backend && backend->RaiseWindow) backend->RaiseWindow();
             SetForegroundWindow(s.mainWindow);
             // A copy started again finds this one behind a modal dialog too:
             // it comes back usable.

@@ -27,6 +27,7 @@ bool Matches(const MSG& m, HWND filter, UINT low, UINT high)
 bool Fetch(MSG* out, HWND filter, UINT low, UINT high, bool remove)
 {
     State& s = S();
+    s.uiThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(s.queueLock);
@@ -82,15 +83,23 @@ void WaitForInput()
 void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam, bool front)
 {
     State& s = S();
+    // Another thread neither reads the clock and pointer of this one nor finds
+    // it awake: it leaves them out and wakes a waiting loop. The thread itself
+    // is running, so waking it would only cost a spurious turn later.
+    const bool foreign = s.uiThread.load(std::memory_order_relaxed) != std::this_thread::get_id();
+    MSG m{w, message, wParam, lParam, 0, POINT{0, 0}};
+    if (!foreign) {
+        m.time = Now();
+        m.pt = s.cursorPos;
+    }
     {
         std::lock_guard<std::mutex> lock(s.queueLock);
-        MSG m{w, message, wParam, lParam, Now(), s.cursorPos};
         if (front) s.queue.push_front(m);
         else s.queue.push_back(m);
     }
     s.queueSignal.notify_all();
     const BackendOps* backend = CurrentBackend();
-    if (backend && backend->Wake) backend->Wake();
+    if (foreign && backend && backend->Wake) backend->Wake();
 }
 
 void DropMessagesFor(HWND w)
@@ -123,7 +132,8 @@ void PostQuitMessage(int exitCode)
     }
     s.queueSignal.notify_all();
     const plat::BackendOps* backend = plat::CurrentBackend();
-    if (backend && backend->Wake) backend->Wake();
+    if (s.uiThread.load(std::memory_order_relaxed) != std::this_thread::get_id() && backend && backend->Wake)
+        backend->Wake();
 }
 
 BOOL PeekMessageA(MSG* msg, HWND w, UINT low, UINT high, UINT removeFlags)

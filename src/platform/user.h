@@ -292,9 +292,10 @@ typedef TRACKMOUSEEVENT* LPTRACKMOUSEEVENT;
 ATOM RegisterClassExA(const WNDCLASSEXA* wc);          // 0 when the name is taken or the record is bad
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 
-// Sends WM_NCCREATE and WM_CREATE before it returns; -1 from WM_CREATE (or 0
-// from WM_NCCREATE) destroys the window and returns null. Then WM_SIZE and
-// WM_MOVE; WS_VISIBLE shows the window. For WS_CHILD the menu is the control id.
+// Sends WM_CREATE before it returns; -1 from it destroys the window (WM_DESTROY)
+// and returns null. Then WM_SIZE and WM_MOVE; WS_VISIBLE then shows the window
+// (a top-level one is activated and takes the focus). For WS_CHILD the menu is
+// the control id.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
                      int x, int y, int width, int height, HWND parent, HMENU menu,
                      HINSTANCE instance, LPVOID param);

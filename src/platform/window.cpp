@@ -2,6 +2,7 @@
 // enabling, activation and focus, window longs, the default procedure.
 #include "platform/window_core.h"
 
+#include "platform/controls.h"
 #include "platform/gdi.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ void SendMove(HWND w)
 HWND FirstShownTopLevel(HWND except)
 {
     for (HWND t : S().topLevels)
-        if (t != except && ShownDeep(t) && EnabledDeep(t)) return t;
+        if (t != except && !t->destroying && ShownDeep(t) && EnabledDeep(t)) return t;
     return nullptr;
 }
 
@@ -122,7 +123,8 @@ void ActivateAnotherThan(HWND w)
 {
     State& s = S();
     if (s.active != w) return;
-    HWND next = (Live(w->owner) && ShownDeep(w->owner)) ? w->owner : FirstShownTopLevel(w);
+    HWND owner = w->owner;
+    HWND next = (Live(owner) && !owner->destroying && ShownDeep(owner)) ? owner : FirstShownTopLevel(w);
     s.active = nullptr;
     if (next) SetActiveWindow(next);
 }
@@ -131,7 +133,7 @@ void MoveFocusOutOf(HWND w)
 {
     State& s = S();
     if (!s.focus || !IsDescendant(w, s.focus)) return;
-    HWND target = (s.active && !IsDescendant(w, s.active)) ? s.active : nullptr;
+    HWND target = (Live(s.active) && !s.active->destroying && !IsDescendant(w, s.active)) ? s.active : nullptr;
     SetFocus(target);
 }
 
@@ -229,7 +231,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 {
     State& s = S();
     EnsureScreen();
+    s.uiThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     WindowClass* cls = FindClass(className);
+    if (!cls) {
+        // The built-in controls ("button") register on first use, and again
+        // after a reset has forgotten every class.
+        plat::RegisterControlClasses();
+        cls = FindClass(className);
+    }
     if (!cls) return nullptr;
     const bool child = (style & WS_CHILD) != 0;
     if (parent && parent->desktop) parent = nullptr;

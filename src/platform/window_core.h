@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace plat::core {
@@ -63,7 +64,9 @@ struct State {
     HWND capture = nullptr;
     HWND tracking = nullptr;        // TME_LEAVE requested for it
 
-    // Queue (PostMessageA may come from any thread).
+    // Queue (PostMessageA may come from any thread). The user-interface
+    // thread is the one that takes messages.
+    std::atomic<std::thread::id> uiThread{};
     std::mutex queueLock;
     std::condition_variable queueSignal;
     std::deque<MSG> queue;

@@ -383,6 +383,34 @@ TEST_F(WindowSystem, ActivationReachesTopLevelsAndCloseRequestTheMainWindow)
     EXPECT_TRUE(IsWindow(other));
 }
 
+TEST_F(WindowSystem, ActivationAndFocusReturnToTheOwnerWhenItsDialogGoes)
+{
+    HWND main = Top(0, 0, 1024, 768);
+    HWND dialog = Top(332, 204, 360, 360, main);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(GetFocus(), dialog);
+    DestroyWindow(dialog);
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(GetFocus(), main);
+}
+
+TEST_F(WindowSystem, RaiseRestoresAMinimisedMainWindowOnce)
+{
+    HWND main = Top(0, 0, 1024, 768);
+    ShowWindow(main, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(main));
+    EXPECT_TRUE(hl::Minimized());
+    hl::ClearTrace();
+    hl::Raise();
+    Pump();
+    EXPECT_FALSE(IsIconic(main));
+    int raises = 0;
+    for (const auto& e : hl::Trace())
+        if (e.kind == hl::TraceKind::RaiseWindow) ++raises;
+    EXPECT_EQ(raises, 1);
+    EXPECT_EQ(GetActiveWindow(), main);
+}
+
 // ---------------------------------------------------------------- mouse
 
 TEST_F(WindowSystem, CaptureTakesTheMouseUntilReleased)
@@ -583,6 +611,22 @@ TEST_F(WindowSystem, SeveralInvalidationsMakeOnePaintParentsFirst)
     EXPECT_EQ(update.right, 120);
     EXPECT_EQ(update.bottom, 130);
     EXPECT_TRUE(CallsOf(WM_ERASEBKGND).empty());
+}
+
+TEST_F(WindowSystem, UpdateWindowPaintsAtOnceOnlyWhatIsInvalid)
+{
+    HWND w = Top(0, 0, 100, 100);
+    Pump();
+    g_calls.clear();
+    UpdateWindow(w);
+    EXPECT_TRUE(CallsOf(WM_PAINT).empty());
+    InvalidateRect(w, nullptr, FALSE);
+    UpdateWindow(w);   // sent, not queued
+    EXPECT_EQ(CallsOf(WM_PAINT).size(), 1u);
+    InvalidateRect(w, nullptr, FALSE);
+    ValidateRect(w, nullptr);
+    Pump();
+    EXPECT_EQ(CallsOf(WM_PAINT).size(), 1u);
 }
 
 TEST_F(WindowSystem, EraseFillsWithTheClassBrushOnlyWhenAsked)

@@ -2,7 +2,10 @@
 // headless.h for the model.
 #include "platform/headless/headless.h"
 
+#include "platform/window_internal.h"
+
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -32,7 +35,8 @@ struct State {
     std::vector<Scheduled> schedule;   // unordered; the earliest is searched
     uint64_t nextOrder = 0;
 
-    uint32_t now = 0;
+    // Written by the program's thread only; read also by timer threads (timeGetTime).
+    std::atomic<uint32_t> now{0};
     POINT pointer{0, 0};
     std::function<bool()> idleHook;
 
@@ -116,12 +120,12 @@ void RunClockTo(uint64_t target)
             std::lock_guard<std::mutex> guard(h.lock);
             int i = EarliestDue(target);
             if (i < 0) break;
-            stop = std::max(h.now, h.schedule[i].at);
+            stop = std::max(h.now.load(), h.schedule[i].at);
         }
         h.now = stop;
         ReleaseDue();
     }
-    h.now = static_cast<uint32_t>(std::max<uint64_t>(h.now, target));
+    h.now = static_cast<uint32_t>(std::max<uint64_t>(h.now.load(), target));
     ReleaseDue();
 }
 
@@ -240,6 +244,7 @@ uint32_t Ticks()
 void Delay(uint32_t ms)
 {
     ++H().stats.delays;
+    FlushScreen();
     RunClockTo(uint64_t(H().now) + ms);
 }
 
@@ -300,7 +305,7 @@ int MessageBoxOp(const char* text, const char* caption, UINT type)
         answer = h.answers.front();
         h.answers.pop_front();
     }
-    h.boxes.push_back(MessageBoxRecord{text ? text : "", caption ? caption : "", type, answer, h.now});
+    h.boxes.push_back(MessageBoxRecord{text ? text : "", caption ? caption : "", type, answer, h.now.load()});
     return answer;
 }
 
@@ -546,6 +551,15 @@ POINT Pointer()
 void QueueMessageBoxAnswer(int answer)
 {
     H().answers.push_back(answer);
+}
+
+bool TakeQueuedAnswer(int* answer)
+{
+    State& h = H();
+    if (h.answers.empty()) return false;
+    *answer = h.answers.front();
+    h.answers.pop_front();
+    return true;
 }
 
 void SetDefaultMessageBoxAnswer(int answer)

@@ -26,6 +26,10 @@
 // action), then let the program run; the action fires when the program's
 // clock gets there, however the program spends the time.
 //
+// Like a desktop, the backend reports a pointer warp (SetCursorPos) as a mouse
+// move, and shows what was drawn (plat::FlushScreen) before it lets the clock
+// pass in Delay, so a face held for a moment is seen at that moment.
+//
 // What the program did is recorded: the presented screen (Screen, Pixel),
 // every message box (with the answers given from the queue of answers), and a
 // trace of cursor changes, cursor visibility, pointer warps and clipping,
@@ -90,6 +94,10 @@ struct MessageBoxRecord {
 // Answers are used in order; with none queued a box answers defaultAnswer.
 void QueueMessageBoxAnswer(int answer);
 void SetDefaultMessageBoxAnswer(int answer);          // initially 1 (OK)
+// Takes the next queued answer for something else that is answered in turn
+// with the message boxes (the script runner's picture dialogs); false when
+// none is queued.
+bool TakeQueuedAnswer(int* answer);
 const std::vector<MessageBoxRecord>& MessageBoxes();
 
 // ---- trace

@@ -23,6 +23,7 @@ struct DemoState {
     COLORREF boxAnswer = kDemoBackground;
     COLORREF dialogAnswer = kDemoBackground;
     HCURSOR arrow = nullptr;
+    bool active = true;
 };
 DemoState g_demo;
 
@@ -42,6 +43,7 @@ void PaintMain(HWND window)
     for (int i = 0; i < g_demo.clicks && i < kMaxCount; ++i) Fill(dc, 100 + 50 * i, 300, 40, 40, kDemoCountColour);
     Fill(dc, 400, 450, 80, 80, g_demo.boxAnswer);
     Fill(dc, 600, 450, 80, 80, g_demo.dialogAnswer);
+    Fill(dc, 900, 20, 40, 40, g_demo.active ? kDemoAnswerOk : kDemoAnswerCancel);
     EndPaint(window, &paint);
 }
 
@@ -52,8 +54,8 @@ void DrawFace(const DRAWITEMSTRUCT* item)
     Fill(item->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, pressed ? kDemoFacePressed : kDemoFaceUp);
 }
 
-// The picture dialog: one template in half pixels like the program's own,
-// 360 by 360 with an owner-drawn OK button of 128 by 50 at (114, 296).
+// The picture dialog: a template in units of two pixels like the program's
+// own, 360 by 360 with an owner-drawn OK button of 128 by 50 at (114, 296).
 WORD* PutWide(WORD* p, const char* text)
 {
     while (*text) *p++ = static_cast<WORD>(*text++);
@@ -69,8 +71,8 @@ HGLOBAL BuildDemoTemplate()
     if (!block) return nullptr;
     auto* dlg = static_cast<DLGTEMPLATE*>(GlobalLock(block));
     dlg->style = WS_POPUP;
-    dlg->cx = static_cast<short>(720 * 8 / bx / 2);
-    dlg->cy = static_cast<short>(720 * 16 / by / 2);
+    dlg->cx = static_cast<short>(180 * 8 / bx);
+    dlg->cy = static_cast<short>(180 * 16 / by);
     WORD* p = reinterpret_cast<WORD*>(dlg + 1);
     *p++ = 0;   // menu
     *p++ = 0;   // class
@@ -79,10 +81,10 @@ HGLOBAL BuildDemoTemplate()
     p = reinterpret_cast<WORD*>(reinterpret_cast<uint8_t*>(dlg) + ((offset + 3) & ~uintptr_t{3}));
     DLGITEMTEMPLATE item{};
     item.style = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
-    item.x = static_cast<short>(228 * 8 / bx / 2);
-    item.y = static_cast<short>(592 * 16 / by / 2);
-    item.cx = static_cast<short>(256 * 8 / bx / 2);
-    item.cy = static_cast<short>(100 * 16 / by / 2);
+    item.x = static_cast<short>(57 * 8 / bx);
+    item.y = static_cast<short>(148 * 16 / by);
+    item.cx = static_cast<short>(64 * 8 / bx);
+    item.cy = static_cast<short>(25 * 16 / by);
     item.id = IDOK;
     std::memcpy(p, &item, sizeof item);
     p += sizeof item / sizeof(WORD);
@@ -185,6 +187,10 @@ LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         else if (wParam == 'D') ShowDemoDialog(window);
         else if (wParam == 'Q') DestroyWindow(window);
         return 0;
+    case WM_ACTIVATEAPP:
+        g_demo.active = wParam != 0;
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -198,7 +204,6 @@ LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 int RunDemoProgram(HINSTANCE instance)
 {
     g_demo = DemoState{};
-    RegisterControlClasses();
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = DemoWindowProc;

@@ -14,6 +14,8 @@
 // - the key D shows a 360 by 360 picture dialog centred on the screen, with an
 //   owner-drawn OK button; its result paints the square at (600, 450), 80 by
 //   80, kDemoAnswerOk (1) or kDemoAnswerCancel (2);
+// - the square at (900, 20), 40 by 40, is kDemoAnswerOk while the program is
+//   the active application and kDemoAnswerCancel while another one is;
 // - Q or the close request ends the program.
 #pragma once
 

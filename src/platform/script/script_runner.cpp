@@ -15,12 +15,18 @@
 namespace plat::script {
 
 ScriptRunner* ScriptRunner::s_current = nullptr;
+std::mutex ScriptRunner::s_extraLock;
 
 namespace {
 
 // After the last line the program is asked to close; if it is still running
 // this much later (of its own time) it is made to quit.
 constexpr uint32_t kCloseGraceMs = 5000;
+// What an input line lets pass of the program's time before the next line.
+// The next line must not run before the program has handled the input and
+// repainted, and the headless clock only moves once the program waits or
+// sleeps, that is once it has nothing left to do.
+constexpr uint32_t kInputSettleMs = 1;
 
 // The sound effects the program plays, so a trace can name them.
 const char* const kWaveNames[] = {"ClearWAVE", "FlipWAVE", "PeelWAVE", "RemoveWAVE", "StickWAVE", "SelectWAVE"};
@@ -80,6 +86,22 @@ std::string DescribeTraceEntry(const headless::TraceEntry& entry)
     }
 }
 
+bool IsInput(CommandKind kind)
+{
+    switch (kind) {
+    case CommandKind::Move:
+    case CommandKind::Press:
+    case CommandKind::Release:
+    case CommandKind::Click:
+    case CommandKind::Key:
+    case CommandKind::Activate:
+    case CommandKind::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int ButtonIndex(Button button)
 {
     return button == Button::Left ? kLeftButton : kRightButton;
@@ -112,6 +134,7 @@ ScriptRunner::ScriptRunner(std::vector<Command> commands, std::string scriptName
 ScriptRunner::~ScriptRunner()
 {
     FlushTrace();
+    std::lock_guard<std::mutex> lock(s_extraLock);
     if (s_current == this) {
         s_current = nullptr;
         SetDialogStartHook(nullptr);
@@ -120,18 +143,18 @@ ScriptRunner::~ScriptRunner()
 
 void ScriptRunner::Start()
 {
-    s_current = this;
+    {
+        std::lock_guard<std::mutex> lock(s_extraLock);
+        s_current = this;
+    }
     SetDialogStartHook(&ScriptRunner::DialogStartHook);
-    m_boxesSeen = headless::MessageBoxes().size();
     m_traceEntriesSeen = headless::Trace().size();
-    m_traceBoxesSeen = m_boxesSeen;
-    UpdateDefaultAnswer();
+    m_traceBoxesSeen = headless::MessageBoxes().size();
     headless::ScheduleAction(headless::Now(), [this] { RunNext(); });
 }
 
 void ScriptRunner::RunNext()
 {
-    SyncMessageBoxes();
     FlushTrace();
     if (m_next >= m_commands.size()) {
         Finish();
@@ -144,11 +167,16 @@ void ScriptRunner::RunNext()
         return;
     }
     FlushTrace();
+    if (m_next >= m_commands.size() && delay == 0) {
+        Finish();
+        return;
+    }
     headless::ScheduleAction(headless::Now() + delay, [this] { RunNext(); });
 }
 
 bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
 {
+    *nextDelay = IsInput(command.kind) ? kInputSettleMs : 0;
     switch (command.kind) {
     case CommandKind::Move:
         headless::MoveMouse(command.x, command.y);
@@ -170,8 +198,7 @@ bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
         *nextDelay = static_cast<uint32_t>(command.ms);
         return true;
     case CommandKind::Answer:
-        m_answers.push_back(command.answerOk ? IDOK : IDCANCEL);
-        UpdateDefaultAnswer();
+        headless::QueueMessageBoxAnswer(command.answerOk ? IDOK : IDCANCEL);
         return true;
     case CommandKind::Activate:
         headless::Activate(command.active);
@@ -196,7 +223,10 @@ bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
         }
         m_traceEntriesSeen = headless::Trace().size();
         m_traceBoxesSeen = headless::MessageBoxes().size();
-        m_extraLines.clear();
+        {
+            std::lock_guard<std::mutex> lock(s_extraLock);
+            m_extraLines.clear();
+        }
         return true;
     }
     return true;
@@ -216,49 +246,50 @@ void ScriptRunner::Finish()
     headless::ScheduleAction(headless::Now() + kCloseGraceMs, [] { PostQuitMessage(0); });
 }
 
-// Message boxes are answered by the headless backend with its default
-// answer, which is kept at the front of the script's queue; every box that
-// was shown since the last look used one answer up.
-void ScriptRunner::SyncMessageBoxes()
-{
-    size_t shown = headless::MessageBoxes().size();
-    while (m_boxesSeen < shown) {
-        ++m_boxesSeen;
-        if (!m_answers.empty()) m_answers.pop_front();
-    }
-    UpdateDefaultAnswer();
-}
-
-void ScriptRunner::UpdateDefaultAnswer()
-{
-    headless::SetDefaultMessageBoxAnswer(m_answers.empty() ? IDOK : m_answers.front());
-}
-
 void ScriptRunner::DialogStartHook(HWND)
 {
     if (s_current) s_current->OnDialogStart();
 }
 
-// A queued answer reaches a picture dialog as the key that gives it.
+// A queued answer reaches a picture dialog as the key that gives it; the
+// queue is the one message boxes are answered from, so both take their
+// answers in the script's order.
 void ScriptRunner::OnDialogStart()
 {
-    SyncMessageBoxes();
-    if (m_answers.empty()) return;
-    int answer = m_answers.front();
-    m_answers.pop_front();
-    UpdateDefaultAnswer();
-    headless::Key(answer == IDOK ? VK_RETURN : VK_ESCAPE);
+    int answer;
+    if (headless::TakeQueuedAnswer(&answer)) headless::Key(answer == IDOK ? VK_RETURN : VK_ESCAPE);
 }
 
 void ScriptRunner::TraceLine(const std::string& text)
 {
-    if (s_current && s_current->m_trace) s_current->m_extraLines.emplace_back(headless::Now(), text);
+    std::lock_guard<std::mutex> lock(s_extraLock);
+    if (s_current) s_current->m_extraLines.emplace_back(headless::Now(), text);
+}
+
+void ScriptRunner::TraceMidiMessage(uint32_t message)
+{
+    int status = message & 0xFF;
+    // Program changes and channel pressure carry one data byte, the rest two.
+    int kind = status & 0xF0;
+    bool oneDataByte = kind == 0xC0 || kind == 0xD0;
+    char text[32];
+    if (oneDataByte)
+        std::snprintf(text, sizeof text, "midi %02X %02X", status, (message >> 8) & 0x7F);
+    else
+        std::snprintf(text, sizeof text, "midi %02X %02X %02X", status, (message >> 8) & 0x7F, (message >> 16) & 0x7F);
+    TraceLine(text);
 }
 
 void ScriptRunner::FlushTrace()
 {
+    // At equal times: the backend's records, then message boxes, then the
+    // lines of other layers.
+    std::vector<std::pair<uint32_t, std::string>> lines, extras;
+    {
+        std::lock_guard<std::mutex> lock(s_extraLock);
+        extras.swap(m_extraLines);
+    }
     if (!m_trace) return;
-    std::vector<std::pair<uint32_t, std::string>> lines;
     const auto& entries = headless::Trace();
     // The trace may have been cleared by someone else; start over then.
     if (m_traceEntriesSeen > entries.size()) m_traceEntriesSeen = 0;
@@ -277,8 +308,7 @@ void ScriptRunner::FlushTrace()
                                          " answer " + AnswerName(box.answer));
     }
     m_traceBoxesSeen = boxes.size();
-    for (auto& extra : m_extraLines) lines.push_back(std::move(extra));
-    m_extraLines.clear();
+    for (auto& extra : extras) lines.push_back(std::move(extra));
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& line : lines) *m_trace << line.first << ' ' << line.second << '\n';

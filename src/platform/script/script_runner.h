@@ -11,10 +11,10 @@
 #include "platform/types.h"
 
 #include <cstdint>
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,16 +44,16 @@ public:
 
     // For the layers the headless backend does not see (the MIDI output):
     // one trace line "TIME text" at the program's current time, when a trace
-    // is being written.
+    // is being written. Any thread may call these.
     static void TraceLine(const std::string& text);
+    // "TIME midi 90 3C 7F": a short message, status byte in the low byte.
+    static void TraceMidiMessage(uint32_t message);
 
 private:
     void RunNext();
     bool Execute(const Command& command, uint32_t* nextDelay);
     void Finish();
     void Fail(const Command& command, const std::string& message);
-    void SyncMessageBoxes();
-    void UpdateDefaultAnswer();
     void OnDialogStart();
     static void DialogStartHook(HWND dialog);
 
@@ -63,14 +63,12 @@ private:
     bool m_finished = false;
     std::string m_error;
 
-    std::deque<int> m_answers;       // IDOK or IDCANCEL, for the next boxes and dialogs
-    size_t m_boxesSeen = 0;          // message boxes already matched with an answer
-
     std::unique_ptr<std::ofstream> m_trace;
     size_t m_traceEntriesSeen = 0;
     size_t m_traceBoxesSeen = 0;
-    std::vector<std::pair<uint32_t, std::string>> m_extraLines;
+    std::vector<std::pair<uint32_t, std::string>> m_extraLines;   // guarded by s_extraLock
 
+    static std::mutex s_extraLock;
     static ScriptRunner* s_current;
 };
 

@@ -1,0 +1,252 @@
+#include "runner_support.h"
+
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/resource_table.h"
+#include "platform/resources.h"
+#include "platform/script/demo_program.h"
+#include "platform/script/script.h"
+#include "platform/script/script_runner.h"
+#include "platform/window_internal.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace plat::script;
+using testing_support::LoadShot;
+using testing_support::ScratchFolder;
+
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::headless::Reset();
+        ASSERT_NE(plat::StartBackend("headless", 1024, 768), nullptr);
+        plat::ResetWindowSystem();
+    }
+
+    void TearDown() override
+    {
+        plat::ResetWindowSystem();
+        plat::StopBackend();
+        plat::headless::Reset();
+        plat::ClearResources();
+    }
+
+    // Runs the script (FILE in it stands for the scratch folder) against the
+    // demo program; returns the runner's error, empty when it ran through.
+    std::string Run(std::string text)
+    {
+        for (size_t at; (at = text.find("FILE/")) != std::string::npos;)
+            text.replace(at, 5, m_scratch.Root().string() + "/");
+        std::vector<Command> commands;
+        ParseError error;
+        EXPECT_TRUE(ParseScript(text, &commands, &error)) << error.message;
+        ScriptRunner runner(std::move(commands), "test.txt");
+        runner.Start();
+        m_exitCode = RunDemoProgram(plat::ProgramInstance());
+        m_finished = runner.Finished();
+        return runner.Error();
+    }
+
+    plat::RgbImage Shot(const char* name) { return LoadShot(m_scratch.Path(name)); }
+
+    ScratchFolder m_scratch;
+    int m_exitCode = -1;
+    bool m_finished = false;
+};
+
+TEST_F(ScriptRunnerTest, ClickShowsThePressedFaceThenTheCommandsEffect)
+{
+    EXPECT_EQ(Run("wait 20\n"
+                  "shot FILE/before.png\n"
+                  "move 150 150\n"
+                  "press left\n"
+                  "shot FILE/pressed.png\n"
+                  "move 150 400\n"
+                  "shot FILE/dragged_off.png\n"
+                  "move 160 160\n"
+                  "release left\n"
+                  "wait 10\n"
+                  "shot FILE/after.png\n"
+                  "close\n"),
+              "");
+    EXPECT_EQ(m_exitCode, 0);
+    plat::RgbImage before = Shot("before.png");
+    EXPECT_EQ(before.Pixel(150, 150), kDemoFaceUp);
+    EXPECT_EQ(before.Pixel(450, 150), kDemoFaceUp);
+    EXPECT_EQ(before.Pixel(120, 320), kDemoBackground);
+    EXPECT_EQ(before.Pixel(10, 10), kDemoBackground);
+
+    plat::RgbImage pressed = Shot("pressed.png");
+    EXPECT_EQ(pressed.Pixel(150, 150), kDemoFacePressed);
+    EXPECT_EQ(pressed.Pixel(450, 150), kDemoFaceUp);
+    EXPECT_EQ(pressed.Pixel(120, 320), kDemoBackground);   // no command yet
+
+    EXPECT_EQ(Shot("dragged_off.png").Pixel(150, 150), kDemoFaceUp);
+
+    plat::RgbImage after = Shot("after.png");
+    EXPECT_EQ(after.Pixel(150, 150), kDemoFaceUp);
+    EXPECT_EQ(after.Pixel(120, 320), kDemoCountColour);   // the first square of the count
+    EXPECT_EQ(after.Pixel(170, 320), kDemoBackground);
+}
+
+TEST_F(ScriptRunnerTest, AnswersGoToMessageBoxesAndDialogsInOrder)
+{
+    EXPECT_EQ(Run("trace FILE/trace.txt\n"
+                  "answer cancel\n"
+                  "answer ok\n"
+                  "move 450 150\n"
+                  "click left\n"    // box: cancel
+                  "wait 10\n"
+                  "shot FILE/box.png\n"
+                  "key D\n"         // dialog: ok (Enter)
+                  "wait 10\n"
+                  "shot FILE/dialog.png\n"
+                  "key M\n"         // box with nothing queued: ok
+                  "wait 10\n"
+                  "shot FILE/box2.png\n"),
+              "");
+    EXPECT_EQ(Shot("box.png").Pixel(420, 470), kDemoAnswerCancel);
+    plat::RgbImage dialog = Shot("dialog.png");
+    EXPECT_EQ(dialog.Pixel(620, 470), kDemoAnswerOk);
+    EXPECT_EQ(dialog.Pixel(340, 210), kDemoBackground);   // the dialog has gone
+    EXPECT_EQ(Shot("box2.png").Pixel(420, 470), kDemoAnswerOk);
+
+    std::istringstream trace(m_scratch.Read("trace.txt"));
+    std::vector<std::string> boxes;
+    for (std::string line; std::getline(trace, line);) {
+        if (line.find(" msgbox ") != std::string::npos) boxes.push_back(line);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("msgbox \"Demo\" \"Keep the square green?\" type 0x1 answer cancel"), std::string::npos)
+        << boxes[0];
+    EXPECT_NE(boxes[1].find("answer ok"), std::string::npos) << boxes[1];
+    // Each line starts with the program's time, which only goes forward.
+    long first = std::stol(boxes[0]);
+    long second = std::stol(boxes[1]);
+    EXPECT_LT(first, second);
+}
+
+TEST_F(ScriptRunnerTest, ADialogWithoutAnAnswerWaitsForTheScript)
+{
+    EXPECT_EQ(Run("key D\n"
+                  "wait 500\n"
+                  "shot FILE/open.png\n"
+                  "move 100 100\n"
+                  "click left\n"        // on the owner: nothing happens
+                  "wait 10\n"
+                  "shot FILE/still_open.png\n"
+                  "key Escape\n"
+                  "wait 10\n"
+                  "shot FILE/closed.png\n"),
+              "");
+    plat::RgbImage open = Shot("open.png");
+    EXPECT_EQ(open.Pixel(340, 210), kDemoDialogFace);
+    EXPECT_EQ(open.Pixel(332 + 150, 204 + 320), kDemoFaceUp);   // its OK button
+    plat::RgbImage stillOpen = Shot("still_open.png");
+    EXPECT_EQ(stillOpen.Pixel(340, 210), kDemoDialogFace);
+    EXPECT_EQ(stillOpen.Pixel(120, 320), kDemoBackground);      // the count button did not click
+    plat::RgbImage closed = Shot("closed.png");
+    EXPECT_EQ(closed.Pixel(340, 210), kDemoBackground);
+    EXPECT_EQ(closed.Pixel(620, 470), kDemoAnswerCancel);
+}
+
+TEST_F(ScriptRunnerTest, ActivationAndTheCloseRequest)
+{
+    EXPECT_EQ(Run("activate 0\n"
+                  "wait 10\n"
+                  "shot FILE/inactive.png\n"
+                  "activate 1\n"
+                  "wait 10\n"
+                  "shot FILE/active.png\n"
+                  "close\n"
+                  "wait 10\n"
+                  "shot FILE/never.png\n"),
+              "");
+    EXPECT_EQ(Shot("inactive.png").Pixel(910, 30), kDemoAnswerCancel);
+    EXPECT_EQ(Shot("active.png").Pixel(910, 30), kDemoAnswerOk);
+    // The program ended at the close request; the lines after it never ran.
+    EXPECT_FALSE(std::filesystem::exists(m_scratch.Path("never.png")));
+    EXPECT_FALSE(m_finished);
+    EXPECT_EQ(m_exitCode, 0);
+}
+
+TEST_F(ScriptRunnerTest, TheCloseRequestDuringADialogEndsTheProgram)
+{
+    EXPECT_EQ(Run("key D\n"
+                  "wait 10\n"
+                  "close\n"
+                  "wait 10\n"
+                  "shot FILE/never.png\n"),
+              "");
+    EXPECT_EQ(m_exitCode, 0);
+    EXPECT_EQ(plat::MainWindow(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(m_scratch.Path("never.png")));
+}
+
+TEST_F(ScriptRunnerTest, AScriptThatEndsClosesTheProgram)
+{
+    EXPECT_EQ(Run("wait 10\n"), "");
+    EXPECT_TRUE(m_finished);
+    EXPECT_EQ(m_exitCode, 0);
+    EXPECT_EQ(plat::MainWindow(), nullptr);
+}
+
+TEST_F(ScriptRunnerTest, AFailedShotStopsTheScriptWithItsLine)
+{
+    std::string error = Run("wait 10\n"
+                            "shot FILE/no/such/folder/x.png\n"
+                            "shot FILE/after.png\n");
+    EXPECT_EQ(error.rfind("test.txt:2: cannot write", 0), 0u) << error;
+    EXPECT_FALSE(std::filesystem::exists(m_scratch.Path("after.png")));
+}
+
+TEST_F(ScriptRunnerTest, TraceNamesCursorChangesWithTheProgramsTime)
+{
+    // A one-pixel arrow, so that the demo sets a cursor when the pointer moves.
+    static const uint8_t kArrow[] = {'P', 'W', 'C', '1', 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF};
+    static const uint8_t kPeel[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    static const plat::ResourceEntry kTable[] = {
+        {"CURSOR", "ArrowCursor", 0, kArrow, sizeof kArrow},
+        {"WAVE", "PeelWAVE", 0, kPeel, sizeof kPeel},
+    };
+    plat::RegisterResources(kTable, 2);
+    // What the sound player and the MIDI output would do at 43 ms; before the
+    // trace starts, a note that must not appear.
+    plat::headless::ScheduleAction(20, [] { ScriptRunner::TraceMidiMessage(0x7F3C90); });
+    plat::headless::ScheduleAction(43, [] {
+        plat::CurrentBackend()->PlayWave(kPeel, sizeof kPeel);
+        ScriptRunner::TraceMidiMessage(0x7F3C90);   // note on, middle C
+        ScriptRunner::TraceMidiMessage(0x05C1);     // program change: one data byte
+    });
+    EXPECT_EQ(Run("wait 40\n"
+                  "trace FILE/trace.txt\n"
+                  "move 10 10\n"
+                  "wait 5\n"),
+              "");
+    EXPECT_EQ(m_scratch.Read("trace.txt"),
+              "40 cursor ArrowCursor\n"
+              "43 sound PeelWAVE\n"
+              "43 midi 90 3C 7F\n"
+              "43 midi C1 05\n"
+              "46 cursor none\n");   // the window went at the end of the script
+}
+
+TEST_F(ScriptRunnerTest, KeyCodes)
+{
+    EXPECT_EQ(KeyCode("Return"), VK_RETURN);
+    EXPECT_EQ(KeyCode("Space"), VK_SPACE);
+    EXPECT_EQ(KeyCode("Escape"), VK_ESCAPE);
+    EXPECT_EQ(KeyCode("PageUp"), VK_PRIOR);
+    EXPECT_EQ(KeyCode("PageDown"), VK_NEXT);
+    EXPECT_EQ(KeyCode("Up"), VK_UP);
+    EXPECT_EQ(KeyCode("Down"), VK_DOWN);
+    EXPECT_EQ(KeyCode("Q"), 'Q');
+    EXPECT_EQ(KeyCode("Tab"), 0);
+}
+
+}  // namespace

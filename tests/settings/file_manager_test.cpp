@@ -1,0 +1,56 @@
+#include "imaging/file.h"
+#include "settings/app_directory.h"
+
+#include "support/log_capture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using testsupport::LogCapture;
+
+TEST(AppDirectory, IsTheCurrentDirectoryAtCaptureAndStaysSo)
+{
+    testsupport::TempDir dir;
+    std::string expected;
+    {
+        testsupport::ScopedCwd cwd(dir.path());
+        expected = std::filesystem::current_path().string();
+        CaptureAppDirectory();
+        EXPECT_EQ(AppDirectory, expected);
+    }
+    EXPECT_EQ(AppDirectory, expected);   // a later change of directory leaves it alone
+    EXPECT_EQ(CFileManager::MakePath("\\save3\\page01.sav"), expected + "\\save3\\page01.sav");
+    AppDirectory.clear();
+}
+
+TEST(CheckForAndCreateDirectory, FirstRunCreatesSecondFindsBothLog)
+{
+    LogCapture log;
+    EXPECT_EQ(CFileManager::IsDirectory("save3"), 0);
+    CFileManager::CheckForAndCreateDirectory("save3");
+    EXPECT_EQ(CFileManager::IsDirectory("save3"), 1);
+    CFileManager::CheckForAndCreateDirectory("save3");
+    EXPECT_EQ(CFileManager::IsDirectory("save3"), 1);
+    EXPECT_EQ(log.Text(), LogCapture::Lines({"CFileManager::CheckForAndCreateDirectory save3",
+                                             "CFileManager::CheckForAndCreateDirectory save3"}));
+}
+
+TEST(CheckForAndCreateDirectory, PlainFileInThePlaceIsLeftAndLogged)
+{
+    LogCapture log;
+    testsupport::WriteText(log.dir() / "save3", "not a directory");
+    EXPECT_EQ(CFileManager::IsDirectory("save3"), 0);
+    EXPECT_EQ(CFileManager::MakeDirectory("save3"), 0);
+    CFileManager::CheckForAndCreateDirectory("save3");
+    EXPECT_TRUE(std::filesystem::is_regular_file(log.dir() / "save3"));
+    EXPECT_EQ(log.Text(), LogCapture::Lines({"CFileManager::CheckForAndCreateDirectory save3"}));
+}
+
+TEST(MakeDirectory, NeedsAnExistingParent)
+{
+    testsupport::TempDir dir;
+    EXPECT_EQ(CFileManager::MakeDirectory((dir / "a/b").c_str()), 0);
+    EXPECT_NE(CFileManager::MakeDirectory((dir / "a").c_str()), 0);
+    EXPECT_EQ(CFileManager::IsDirectory((dir / "a").c_str()), 1);
+    EXPECT_EQ(CFileManager::IsDirectory((dir / "missing").c_str()), 0);
+}
