@@ -219,7 +219,6 @@ bool Translate(const SDL_Event& e, Event* out)
         if (!g_state.pointerSettled) {
             // The first motion after a change of the window's size can carry a
             // position from before it; ask where the pointer really is.
-            SDL_GetMouseState(&x, &y);
             int gx = 0, gy = 0, wx = 0, wy = 0;
             SDL_GetGlobalMouseState(&gx, &gy);
             SDL_GetWindowPosition(g_state.window, &wx, &wy);
@@ -403,12 +402,16 @@ void ClipPointer(const RECT* screenRect)
 
 // The window.
 
+}  // namespace
+
 void Focus()
 {
     SDL_RaiseWindow(g_state.window);
     // Without a window manager nobody hands out the keyboard focus.
     SDL_SetWindowInputFocus(g_state.window);
 }
+
+namespace {
 
 bool EnterFullScreen(int width, int height, int bitsPerPixel)
 {

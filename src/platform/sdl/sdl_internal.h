@@ -37,6 +37,7 @@ State& TheState();
 
 // Screen.
 void ShowIfHidden();
+void Focus();       // raise the window and give it the keyboard (no window manager does it otherwise)
 void Redraw();
 void WindowSizeChanged();
 void ApplyClip();   // the pointer's confinement, in window pixels for the current letterbox
