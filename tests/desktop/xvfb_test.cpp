@@ -28,11 +28,13 @@ protected:
     void SetUp() override
     {
         if (!XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(m_x.Start(WindowManager())) << "Xvfb did not start";
+        ASSERT_TRUE(m_x.Start(WindowManager(), ScreenWidth(), ScreenHeight())) << "Xvfb did not start";
         m_log = m_runtime.path() + "/probe.log";
     }
 
     virtual bool WindowManager() const { return false; }
+    virtual int ScreenWidth() const { return 1280; }
+    virtual int ScreenHeight() const { return 1024; }
 
     // Starts the probe and waits until it runs its loop with the focus.
     std::unique_ptr<Probe> StartProbe(const std::vector<std::string>& arguments = {}, bool waitActive = true)
@@ -66,7 +68,7 @@ TEST_F(Desktop, TheScreenCoversTheMonitorLetterboxed)
     bool settled = false;
     for (int i = 0; i < 100 && !settled; ++i) {
         ASSERT_TRUE(m_x.Screenshot(&shot));
-        settled = XSession::PixelAt(shot, 700, 900) == kBlue;
+        settled = m_x.PixelAt(shot, 700, 900) == kBlue;
     }
     ASSERT_TRUE(settled);
     const struct {
@@ -89,7 +91,7 @@ TEST_F(Desktop, TheScreenCoversTheMonitorLetterboxed)
         {123, 250, kRed, "just left of the child"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(XSession::PixelAt(shot, c.x, c.y), c.colour) << c.what << " at " << c.x << "," << c.y;
+        EXPECT_EQ(m_x.PixelAt(shot, c.x, c.y), c.colour) << c.what << " at " << c.x << "," << c.y;
     // The window covers the whole monitor.
     const std::string info = m_x.Output("xwininfo -name 'Plumwik 3'");
     EXPECT_NE(info.find("Width: 1280"), std::string::npos) << info;
@@ -301,6 +303,43 @@ TEST_F(DesktopWithWindowManager, FullScreenAndASecondCopyBringingBackTheMinimise
     EXPECT_NE(info.find("Height: 1024"), std::string::npos) << info;
     Xdotool("key Page_Down");
     EXPECT_TRUE(WaitForLine(m_log, "main WM_KEYDOWN 34", kWait)) << Dump();
+}
+
+// A monitor already at the program's size: the image fills it one to one.
+class DesktopAtScreenSize : public Desktop {
+protected:
+    int ScreenWidth() const override { return 1024; }
+    int ScreenHeight() const override { return 768; }
+};
+
+TEST_F(DesktopAtScreenSize, TheImageFillsTheMonitorPixelForPixel)
+{
+    auto probe = StartProbe();
+    std::vector<uint8_t> shot;
+    bool settled = false;
+    for (int i = 0; i < 100 && !settled; ++i) {
+        ASSERT_TRUE(m_x.Screenshot(&shot));
+        settled = m_x.PixelAt(shot, 100, 100) == kGreen;
+    }
+    ASSERT_TRUE(settled);
+    // No bars, and the child's edges exactly where the program put them.
+    EXPECT_EQ(m_x.PixelAt(shot, 0, 0), kRed);
+    EXPECT_EQ(m_x.PixelAt(shot, 1023, 767), kBlue);
+    EXPECT_EQ(m_x.PixelAt(shot, 511, 400), kRed);
+    EXPECT_EQ(m_x.PixelAt(shot, 512, 400), kBlue);
+    EXPECT_EQ(m_x.PixelAt(shot, 99, 100), kRed);
+    EXPECT_EQ(m_x.PixelAt(shot, 299, 249), kGreen);
+    EXPECT_EQ(m_x.PixelAt(shot, 300, 249), kRed);
+    EXPECT_EQ(m_x.PixelAt(shot, 299, 250), kRed);
+    Xdotool("mousemove 299 249 click 1");
+    EXPECT_TRUE(WaitForLine(m_log, "child WM_LBUTTONDOWN 199 149", kWait)) << Dump();
+    Xdotool("key q");
+    int code = -1;
+    ASSERT_TRUE(probe->WaitForExit(kWait, &code));
+    EXPECT_EQ(code, 0);
+    const std::string root = m_x.Output("xwininfo -root");
+    EXPECT_NE(root.find("Width: 1024"), std::string::npos) << root;
+    EXPECT_NE(root.find("Height: 768"), std::string::npos) << root;
 }
 
 }  // namespace
