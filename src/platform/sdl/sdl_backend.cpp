@@ -422,6 +422,10 @@ bool EnterFullScreen(int width, int height, int bitsPerPixel)
     DisplayBounds(&bounds);
     SDL_SetWindowPosition(g_state.window, bounds.x, bounds.y);
     SDL_SetWindowSize(g_state.window, bounds.w, bounds.h);
+    // Also the desktop's own full-screen state: a window manager then keeps
+    // its panels below the window. Without one the flag alone would not
+    // resize the window, which is why it is sized first.
+    SDL_SetWindowFullscreen(g_state.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     g_state.fullScreen = true;
     ShowIfHidden();
     Focus();
@@ -437,6 +441,7 @@ bool LeaveFullScreen()
     g_state.fullScreen = false;
     SDL_SetWindowMouseRect(g_state.window, nullptr);
     g_state.haveClip = false;
+    SDL_SetWindowFullscreen(g_state.window, 0);
     SDL_SetWindowSize(g_state.window, g_state.screenWidth, g_state.screenHeight);
     SDL_SetWindowPosition(g_state.window, 0, 0);
     WindowSizeChanged();
