@@ -3,10 +3,16 @@
 // cursors, message boxes and sound.
 //
 // Full screen never changes the monitor's mode: the window is made as large as
-// the monitor and the screen image is letterboxed into it. A borderless window
-// at the desktop's size at (0, 0) covers the monitor with or without a window
-// manager (SDL's desktop full-screen flag needs one to take effect), and a
-// program that dies leaves the desktop as it was, since nothing was switched.
+// the monitor and the screen image is letterboxed into it. The window is sized
+// to the desktop at (0, 0) itself, since SDL's desktop full-screen flag alone
+// does nothing without a window manager; the flag is set as well, for the
+// window managers that keep their panels above ordinary windows. A program
+// that dies leaves the desktop as it was, since nothing was switched.
+//
+// The window stays hidden until the core first shows something (or full
+// screen is entered), so a message box at start-up stands alone.
+// SDL turns SIGINT and SIGTERM into its quit event, which arrives here as the
+// desktop's close request: the program closes in order, saving its page.
 #include "platform/instance_channel.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
