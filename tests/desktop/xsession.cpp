@@ -221,6 +221,11 @@ void Probe::Kill()
     m_pid = -1;
 }
 
+void Probe::Signal(int signal)
+{
+    if (m_pid > 0) kill(m_pid, signal);
+}
+
 std::vector<std::string> ReadLines(const std::string& path)
 {
     std::vector<std::string> lines;

@@ -58,6 +58,7 @@ public:
     // Waits until the process has ended (true, exit code in *code) or ms passed.
     bool WaitForExit(int ms, int* code);
     void Kill();
+    void Signal(int signal);
 
 private:
     pid_t m_pid = -1;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 namespace desktop_test {
@@ -165,6 +166,17 @@ TEST_F(Desktop, TheCloseRequestClosesAndTheDesktopIsLeftAsItWas)
     EXPECT_NE(root.find("Width: 1280"), std::string::npos) << root;
     EXPECT_NE(root.find("Height: 1024"), std::string::npos) << root;
     EXPECT_EQ(m_x.FindWindow(kTitle), 0u);
+}
+
+TEST_F(Desktop, TerminatingTheProgramClosesItInOrder)
+{
+    auto probe = StartProbe();
+    probe->Signal(SIGTERM);
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_CLOSE", kWait)) << Dump();
+    int code = -1;
+    ASSERT_TRUE(probe->WaitForExit(kWait, &code)) << Dump();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(HasLine(m_log, "exit 0")) << Dump();
 }
 
 TEST_F(Desktop, LosingAndRegainingTheFocusDeactivatesAndActivates)
