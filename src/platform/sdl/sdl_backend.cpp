@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 namespace plat::sdl {
 
@@ -31,6 +32,7 @@ namespace {
 State g_state;
 std::atomic<bool> g_wakePending{false};
 std::atomic<bool> g_eventsReady{false};   // Wake may come from any thread
+std::mutex g_wakeMutex;                   // keeps Wake and the end of SDL apart
 bool g_atExitRegistered = false;
 
 // At exit (also Xlib's exit when the display connection is lost) the backend
@@ -146,7 +148,10 @@ bool Init(int width, int height)
 void Shutdown()
 {
     if (!g_state.running) return;
-    g_eventsReady = false;
+    {
+        std::lock_guard<std::mutex> lock(g_wakeMutex);
+        g_eventsReady = false;
+    }
     CloseAudio();
     if (g_state.window) SDL_SetWindowMouseRect(g_state.window, nullptr);
     SDL_ShowCursor(SDL_ENABLE);
@@ -319,6 +324,7 @@ bool WaitEvent(int timeoutMs)
 
 void Wake()
 {
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
     if (!g_eventsReady) return;
     // One pending wake-up is enough: a busy timer thread must not fill the queue.
     if (g_wakePending.exchange(true)) return;
