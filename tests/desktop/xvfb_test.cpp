@@ -356,3 +356,28 @@ TEST_F(DesktopAtScreenSize, TheImageFillsTheMonitorPixelForPixel)
 
 }  // namespace
 }  // namespace desktop_test
+
+namespace desktop_test {
+namespace {
+
+TEST(DesktopMissing, WithoutADisplayTheBackendDoesNotStart)
+{
+    TempRuntimeFolder runtime;
+    const std::string log = runtime.path() + "/probe.log";
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    // Only the desktop's own drivers: no video driver of the console.
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    Probe probe(log, {});
+    int code = -1;
+    EXPECT_TRUE(probe.WaitForExit(kWait, &code));
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(HasLine(log, "no display"));
+    unsetenv("SDL_VIDEODRIVER");
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace desktop_test
