@@ -4,17 +4,20 @@
 # application (the loop's 10 ms sleep turn) and once inactive (it waits for
 # messages). Prints both as a share of one core over the measured period.
 #
-# Usage: scripts/measure-idle.sh [seconds]   (default 10; needs a build)
-# The probe program of the desktop tests stands in for the program: it runs
-# the same main loop over the same library and sdl backend.
+# Usage: scripts/measure-idle.sh [seconds] [program]
+#   seconds: length of each measurement (default 10)
+#   program: what to measure (default: the probe program of the desktop
+#            tests, which runs the same main loop over the same library and
+#            sdl backend); another program is started in build/run.
+# Needs a build.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PLUMWIK_BUILD:-$ROOT/build}"
-PROBE="$BUILD/tests/desktop/desktop_probe"
 SECONDS_TO_MEASURE="${1:-10}"
+PROGRAM="${2:-$BUILD/tests/desktop/desktop_probe}"
 
-[ -x "$PROBE" ] || { echo "no probe at $PROBE: build first" >&2; exit 1; }
+[ -x "$PROGRAM" ] || { echo "no program at $PROGRAM: build first" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
 
 WORK="$(mktemp -d)"
@@ -44,16 +47,32 @@ export DISPLAY=":$(head -n1 "$WORK/display")"
 export XDG_RUNTIME_DIR="$WORK"
 chmod 700 "$WORK"
 
-LOG="$WORK/probe.log"
-"$PROBE" --log "$LOG" >/dev/null 2>&1 &
+if [ "$(basename "$PROGRAM")" = desktop_probe ]; then
+  "$PROGRAM" --log "$WORK/probe.log" >/dev/null 2>&1 &
+else
+  (cd "$BUILD/run" && exec "$PROGRAM") >/dev/null 2>&1 &
+fi
 PROBE_PID=$!
 
-wait_for_line() {
+# The program's window, once it is on the screen.
+WINDOW=""
+for _ in $(seq 1 500); do
+  WINDOW=$(xdotool search --pid "$PROBE_PID" 2>/dev/null | head -n1 || true)
+  if [ -n "$WINDOW" ] && xwininfo -id "$WINDOW" 2>/dev/null | grep -q IsViewable; then break; fi
+  WINDOW=""
+  sleep 0.02
+done
+[ -n "$WINDOW" ] || { echo "the program showed no window" >&2; exit 1; }
+
+wait_for_focus() {   # yes: the program's window has the keyboard; no: it has not
   for _ in $(seq 1 500); do
-    grep -qx "$1" "$LOG" 2>/dev/null && return 0
+    local focus
+    focus=$(xdotool getwindowfocus 2>/dev/null || true)
+    if [ "$1" = yes ] && [ "$focus" = "$WINDOW" ]; then return 0; fi
+    if [ "$1" = no ] && [ "$focus" != "$WINDOW" ]; then return 0; fi
     sleep 0.02
   done
-  echo "the probe did not log \"$1\"" >&2
+  echo "the focus did not change as expected" >&2
   exit 1
 }
 
@@ -68,15 +87,14 @@ measure() {
     'BEGIN { printf "%.2f%% of one core (%.2f s of processor time in %d s)\n", 100 * t / hz / s, t / hz, s }'
 }
 
-wait_for_line "ready"
-wait_for_line "main WM_ACTIVATEAPP 1"
-sleep 1   # let start-up work settle
+wait_for_focus yes
+sleep 2   # let start-up work settle
 printf 'active, idle (10 ms sleep turn):    '
 measure
 
 # The focus goes to the root window: the program is no longer active.
 xdotool windowfocus "$(xwininfo -root | awk '/Window id:/{print $4}')"
-wait_for_line "main WM_ACTIVATEAPP 0"
+wait_for_focus no
 sleep 1
 printf 'inactive (waiting for messages):    '
 measure
