@@ -127,6 +127,8 @@ bool Init(int width, int height)
         return false;
     }
     g_state.wakeEvent = userEvents;
+    // Keys are all the program reads; no input method needs to compose text.
+    SDL_StopTextInput();
     g_state.staging.assign(static_cast<size_t>(width) * height * 3, 0);
     g_state.running = true;
     g_eventsReady = true;
