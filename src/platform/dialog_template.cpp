@@ -34,12 +34,14 @@ public:
         return true;
     }
 
-    // Items start on 4-byte boundaries counted from the template's start.
+    // Items start on 4-byte boundaries of memory, as the writer aligns its
+    // write pointer; templates in global blocks start on such a boundary.
     bool AlignTo4()
     {
-        size_t aligned = (m_pos + 3) & ~size_t{3};
-        if (aligned > m_size) return false;
-        m_pos = aligned;
+        auto address = reinterpret_cast<uintptr_t>(m_base) + m_pos;
+        size_t padding = static_cast<size_t>((4 - address % 4) % 4);
+        if (padding > m_size - m_pos) return false;
+        m_pos += padding;
         return true;
     }
 

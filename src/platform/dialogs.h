@@ -3,7 +3,7 @@
 //
 // The template is the packed layout the program writes itself: a header,
 // three wide strings (menu, class, title), an optional font part, then the
-// items, each starting on a 4-byte boundary from the template's start and
+// items, each starting on a 4-byte boundary of memory and
 // followed by its class, its text and a creation-data word. All fields are
 // 16-bit aligned, so the structures are packed to 2 bytes.
 #pragma once

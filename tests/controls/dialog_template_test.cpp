@@ -115,7 +115,7 @@ TEST(DialogTemplate, ReadsFontPartOrdinalClassesAndCreationData)
     p = testing_support::WriteWide(p, u"Hi");   // title
     *p++ = 9;                                   // point size
     p = testing_support::WriteWide(p, u"Sans");
-    p = testing_support::AlignTo4(p, dlg);
+    p = testing_support::AlignTo4(p);
     DLGITEMTEMPLATE item{kChild, 0, 1, 2, 3, 4, 7};
     std::memcpy(p, &item, sizeof item);
     p += sizeof item / 2;
@@ -124,7 +124,7 @@ TEST(DialogTemplate, ReadsFontPartOrdinalClassesAndCreationData)
     p = testing_support::WriteWide(p, u"A");
     *p++ = 3;                                   // three bytes of creation data
     p = reinterpret_cast<WORD*>(reinterpret_cast<uint8_t*>(p) + 3);
-    p = testing_support::AlignTo4(p, dlg);
+    p = testing_support::AlignTo4(p);
     item.id = 8;
     std::memcpy(p, &item, sizeof item);
     p += sizeof item / 2;
@@ -148,6 +148,29 @@ TEST(DialogTemplate, ReadsFontPartOrdinalClassesAndCreationData)
     // Every shorter prefix of the template is refused, never read past.
     for (size_t size = 0; size < used; ++size)
         EXPECT_FALSE(plat::ReadDialogTemplate(bytes.data(), size, &info)) << size;
+}
+
+TEST(DialogTemplate, ItemsAreAlignedInMemoryWhereverTheTemplateStarts)
+{
+    // A template starting 2 bytes past a 4-byte boundary: its first item
+    // begins on the next boundary of memory, not 4 bytes from its start.
+    alignas(4) uint8_t buffer[256] = {};
+    uint8_t* start = buffer + 2;
+    DLGTEMPLATE header{kPopup, 0, 1, 0, 0, 10, 10};
+    std::memcpy(start, &header, sizeof header);
+    WORD words[3] = {0, 0, 0};                      // menu, class, title: 18 + 6 = 24 bytes
+    std::memcpy(start + sizeof header, words, sizeof words);
+    uint8_t* item = buffer + 28;                    // start + 24 is address 26: padded to 28
+    DLGITEMTEMPLATE raw{kChild, 0, 1, 2, 3, 4, 9};
+    std::memcpy(item, &raw, sizeof raw);
+    const WORD tail[] = {'b', 0, 0, 0};             // class "b", no text, no creation data
+    std::memcpy(item + sizeof raw, tail, sizeof tail);
+
+    plat::DialogTemplateInfo info;
+    ASSERT_TRUE(plat::ReadDialogTemplate(start, sizeof buffer - 2, &info));
+    ASSERT_EQ(info.items.size(), 1u);
+    EXPECT_EQ(info.items[0].id, 9);
+    EXPECT_EQ(info.items[0].className, u"b");
 }
 
 TEST(DialogTemplate, RefusesMoreItemsThanItHolds)

@@ -34,11 +34,10 @@ inline WORD* WriteWide(WORD* out, const char16_t* text)
     return out;
 }
 
-inline WORD* AlignTo4(WORD* p, const void* base)
+// Aligns the write pointer itself, as the program does.
+inline WORD* AlignTo4(WORD* p)
 {
-    auto offset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(base);
-    offset = (offset + 3) & ~uintptr_t{3};
-    return reinterpret_cast<WORD*>(reinterpret_cast<uintptr_t>(base) + offset);
+    return reinterpret_cast<WORD*>((reinterpret_cast<uintptr_t>(p) + 3) & ~uintptr_t{3});
 }
 
 // childStyle is the window system's WS_CHILD, added to every item.
@@ -65,7 +64,7 @@ inline HGLOBAL BuildTemplate(const HeaderRecord& header, const ItemRecord* items
         p = WriteWide(p, header.fontName);
     }
     for (const ItemRecord* item = items; item->className; ++item) {
-        p = AlignTo4(p, dlg);
+        p = AlignTo4(p);
         DLGITEMTEMPLATE raw;
         raw.style = item->style | childStyle;
         raw.dwExtendedStyle = 0;

@@ -38,7 +38,7 @@ protected:
 
     // Runs the script (FILE in it stands for the scratch folder) against the
     // demo program; returns the runner's error, empty when it ran through.
-    std::string Run(std::string text)
+    std::string Run(std::string text, DemoLoop loop = DemoLoop::Blocking)
     {
         for (size_t at; (at = text.find("FILE/")) != std::string::npos;)
             text.replace(at, 5, m_scratch.Root().string() + "/");
@@ -47,7 +47,7 @@ protected:
         EXPECT_TRUE(ParseScript(text, &commands, &error)) << error.message;
         ScriptRunner runner(std::move(commands), "test.txt");
         runner.Start();
-        m_exitCode = RunDemoProgram(plat::ProgramInstance());
+        m_exitCode = RunDemoProgram(plat::ProgramInstance(), loop);
         m_finished = runner.Finished();
         return runner.Error();
     }
@@ -61,8 +61,8 @@ protected:
 
 TEST_F(ScriptRunnerTest, ClickShowsThePressedFaceThenTheCommandsEffect)
 {
-    EXPECT_EQ(Run("wait 20\n"
-                  "shot FILE/before.png\n"
+    // The first line already sees the program's first paint.
+    EXPECT_EQ(Run("shot FILE/before.png\n"
                   "move 150 150\n"
                   "press left\n"
                   "shot FILE/pressed.png\n"
@@ -92,6 +92,39 @@ TEST_F(ScriptRunnerTest, ClickShowsThePressedFaceThenTheCommandsEffect)
     EXPECT_EQ(after.Pixel(150, 150), kDemoFaceUp);
     EXPECT_EQ(after.Pixel(120, 320), kDemoCountColour);   // the first square of the count
     EXPECT_EQ(after.Pixel(170, 320), kDemoBackground);
+}
+
+TEST_F(ScriptRunnerTest, AProgramThatPollsAndSleepsIsDrivenTheSameWay)
+{
+    EXPECT_EQ(Run("wait 100\n"
+                  "trace FILE/trace.txt\n"
+                  "answer cancel\n"
+                  "move 150 150\n"
+                  "press left\n"
+                  "shot FILE/pressed.png\n"
+                  "release left\n"
+                  "shot FILE/after.png\n"
+                  "move 450 150\n"
+                  "click left\n"
+                  "wait 250\n"
+                  "close\n",
+                  DemoLoop::Polling),
+              "");
+    EXPECT_EQ(m_exitCode, 0);
+    EXPECT_EQ(Shot("pressed.png").Pixel(150, 150), kDemoFacePressed);
+    plat::RgbImage after = Shot("after.png");
+    EXPECT_EQ(after.Pixel(150, 150), kDemoFaceUp);
+    EXPECT_EQ(after.Pixel(120, 320), kDemoCountColour);
+    // Each input line waits for the program to take it, which a program that
+    // sleeps 10 ms at a time does at its next look: the box came up after the
+    // 100 ms wait and at most one sleep per input line later; the close came
+    // 250 ms after it.
+    std::string trace = m_scratch.Read("trace.txt");
+    ASSERT_NE(trace.find(" msgbox "), std::string::npos) << trace;
+    long boxTime = std::stol(trace.substr(trace.find_last_of('\n', trace.find(" msgbox ")) + 1));
+    EXPECT_GT(boxTime, 100);
+    EXPECT_LE(boxTime, 101 + 5 * 10 + 10);
+    EXPECT_GE(plat::headless::Now(), static_cast<uint32_t>(boxTime + 250));
 }
 
 TEST_F(ScriptRunnerTest, AnswersGoToMessageBoxesAndDialogsInOrder)
@@ -229,11 +262,11 @@ TEST_F(ScriptRunnerTest, TraceNamesCursorChangesWithTheProgramsTime)
                   "wait 5\n"),
               "");
     EXPECT_EQ(m_scratch.Read("trace.txt"),
-              "40 cursor ArrowCursor\n"
+              "41 cursor ArrowCursor\n"   // 1 ms for the start, 40 of waiting
               "43 sound PeelWAVE\n"
               "43 midi 90 3C 7F\n"
               "43 midi C1 05\n"
-              "46 cursor none\n");   // the window went at the end of the script
+              "47 cursor none\n");   // the window went at the end of the script
 }
 
 TEST_F(ScriptRunnerTest, KeyCodes)

@@ -5,6 +5,7 @@
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "platform/resources.h"
+#include "platform/system.h"
 #include "platform/user.h"
 
 #include <cstring>
@@ -77,8 +78,7 @@ HGLOBAL BuildDemoTemplate()
     *p++ = 0;   // menu
     *p++ = 0;   // class
     *p++ = 0;   // title
-    auto offset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(dlg);
-    p = reinterpret_cast<WORD*>(reinterpret_cast<uint8_t*>(dlg) + ((offset + 3) & ~uintptr_t{3}));
+    p = reinterpret_cast<WORD*>((reinterpret_cast<uintptr_t>(p) + 3) & ~uintptr_t{3});   // items start on 4 bytes
     DLGITEMTEMPLATE item{};
     item.style = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
     item.x = static_cast<short>(57 * 8 / bx);
@@ -199,9 +199,36 @@ LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// Returns false at WM_QUIT, with its exit code.
+bool RunPollingLoop(int* exitCode)
+{
+    MSG msg;
+    for (;;) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                *exitCode = static_cast<int>(msg.wParam);
+                return false;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+int RunBlockingLoop()
+{
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
 }  // namespace
 
-int RunDemoProgram(HINSTANCE instance)
+int RunDemoProgram(HINSTANCE instance, DemoLoop loop)
 {
     g_demo = DemoState{};
     WNDCLASSEXA wc{};
@@ -215,14 +242,12 @@ int RunDemoProgram(HINSTANCE instance)
                                   nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
     SetFocus(window);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    int exitCode = 0;
+    if (loop == DemoLoop::Polling) RunPollingLoop(&exitCode);
+    else exitCode = RunBlockingLoop();
     if (g_demo.arrow) DestroyCursor(g_demo.arrow);
     UnregisterClassA(kDemoClass, instance);
-    return static_cast<int>(msg.wParam);
+    return exitCode;
 }
 
 }  // namespace plat::script

@@ -33,7 +33,11 @@ constexpr COLORREF kDemoAnswerOk = 0x0000C000;       // green
 constexpr COLORREF kDemoAnswerCancel = 0x00000000;   // black
 constexpr COLORREF kDemoDialogFace = 0x00C0C0C0;     // light grey
 
+// How the demo's message loop waits: blocked in GetMessageA, or polling with
+// a 10 ms sleep whenever the queue is empty, like the program's main loop.
+enum class DemoLoop { Blocking, Polling };
+
 // Runs the demo until it is closed; returns the exit code (0).
-int RunDemoProgram(HINSTANCE instance);
+int RunDemoProgram(HINSTANCE instance, DemoLoop loop = DemoLoop::Blocking);
 
 }  // namespace plat::script

@@ -27,6 +27,11 @@ constexpr uint32_t kCloseGraceMs = 5000;
 // repainted, and the headless clock only moves once the program waits or
 // sleeps, that is once it has nothing left to do.
 constexpr uint32_t kInputSettleMs = 1;
+// A program that sleeps instead of waiting may pass that millisecond before
+// it has taken the input (one sleep runs the clock through every line due in
+// it): the next line is then put off, a millisecond at a time, until the
+// input is taken, but not longer than this.
+constexpr uint32_t kMaxInputDelayMs = 1000;
 
 // The sound effects the program plays, so a trace can name them.
 const char* const kWaveNames[] = {"ClearWAVE", "FlipWAVE", "PeelWAVE", "RemoveWAVE", "StickWAVE", "SelectWAVE"};
@@ -150,11 +155,17 @@ void ScriptRunner::Start()
     SetDialogStartHook(&ScriptRunner::DialogStartHook);
     m_traceEntriesSeen = headless::Trace().size();
     m_traceBoxesSeen = headless::MessageBoxes().size();
-    headless::ScheduleAction(headless::Now(), [this] { RunNext(); });
+    // The first line runs once the program has started up and waits.
+    headless::ScheduleAction(headless::Now() + kInputSettleMs, [this] { RunNext(); });
 }
 
 void ScriptRunner::RunNext()
 {
+    if (m_inputPending && headless::PendingEvents() > 0 && headless::Now() - m_inputTime < kMaxInputDelayMs) {
+        headless::ScheduleAction(headless::Now() + 1, [this] { RunNext(); });
+        return;
+    }
+    m_inputPending = false;
     FlushTrace();
     if (m_next >= m_commands.size()) {
         Finish();
@@ -177,6 +188,10 @@ void ScriptRunner::RunNext()
 bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
 {
     *nextDelay = IsInput(command.kind) ? kInputSettleMs : 0;
+    if (IsInput(command.kind)) {
+        m_inputPending = true;
+        m_inputTime = headless::Now();
+    }
     switch (command.kind) {
     case CommandKind::Move:
         headless::MoveMouse(command.x, command.y);

@@ -28,7 +28,8 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // Schedules the first line at the current time of the headless clock.
+    // Schedules the first line for when the program first waits (1 ms of its
+    // time after the current time of the headless clock).
     // The headless backend must be running. One runner at a time.
     void Start();
 
@@ -60,6 +61,8 @@ private:
     std::vector<Command> m_commands;
     std::string m_name;
     size_t m_next = 0;
+    bool m_inputPending = false;     // the last line gave input the program may not have taken yet
+    uint32_t m_inputTime = 0;
     bool m_finished = false;
     std::string m_error;
 
