@@ -317,6 +317,31 @@ TEST_F(DesktopWithWindowManager, FullScreenAndASecondCopyBringingBackTheMinimise
     EXPECT_TRUE(WaitForLine(m_log, "main WM_KEYDOWN 34", kWait)) << Dump();
 }
 
+TEST_F(DesktopWithWindowManager, AMessageBoxGetsTheKeyboardAndGivesItBack)
+{
+    Probe probe(m_log, {"--box"});
+    unsigned long box = 0;
+    for (int i = 0; i < 500 && !box; ++i) {
+        box = m_x.FindWindow("ProbeBox");
+        if (!box) usleep(20000);
+    }
+    ASSERT_NE(box, 0u) << "no message box\n" << Dump();
+    // The window manager gives the box the focus: a plain key press answers it.
+    bool focused = false;
+    for (int i = 0; i < 250 && !focused; ++i) {
+        focused = m_x.Output("xdotool getwindowfocus") == std::to_string(box) + "\n";
+        if (!focused) usleep(20000);
+    }
+    EXPECT_TRUE(focused);
+    Xdotool("key Return");
+    EXPECT_TRUE(WaitForLine(m_log, "box 1", kWait)) << Dump();
+    // And the program's window has the keyboard again.
+    Xdotool("key q");
+    int code = -1;
+    EXPECT_TRUE(probe.WaitForExit(kWait, &code)) << Dump();
+    EXPECT_EQ(code, 0);
+}
+
 // A monitor already at the program's size: the image fills it one to one.
 class DesktopAtScreenSize : public Desktop {
 protected:
