@@ -35,6 +35,7 @@ public:
     // Gives the display back; the window itself is destroyed by the close.
     ~CApplication() override;
 
+    // The display mode (display/display_mode.cpp).
     // 1 when the display is in the asked mode for window, 0 when a step
     // failed (logged); the object stays held after a failure past its creation.
     int EnterFullScreen(HWND window, int width, int height);

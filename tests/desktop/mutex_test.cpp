@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +140,52 @@ TEST_F(NamedMutex, AKilledHolderLeavesNoMutexBehind)
     ASSERT_NE(after.handle, nullptr);
     EXPECT_FALSE(after.existed);
     CloseHandle(after.handle);
+}
+
+TEST_F(NamedMutex, OfCopiesStartingTogetherExactlyOneIsFirst)
+{
+    constexpr int kCopies = 8;
+    int go[2], answers[2], release[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(answers), 0);
+    ASSERT_EQ(pipe(release), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kCopies; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(go[1]);
+            close(answers[0]);
+            close(release[1]);
+            char c;
+            // All start when the parent closes the go pipe.
+            while (read(go[0], &c, 1) > 0) {
+            }
+            HANDLE h = CreateMutexA(nullptr, TRUE, kName);
+            const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+            if (h) ReleaseMutex(h);
+            c = !h ? 'X' : existed ? 'E' : 'F';
+            if (write(answers[1], &c, 1) != 1) _exit(2);
+            while (read(release[0], &c, 1) > 0) {
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    close(go[0]);
+    close(answers[1]);
+    close(release[0]);
+    close(go[1]);
+    int first = 0, existing = 0;
+    char c;
+    for (int i = 0; i < kCopies && read(answers[0], &c, 1) == 1; ++i) {
+        first += c == 'F';
+        existing += c == 'E';
+    }
+    close(release[1]);
+    for (pid_t pid : children) waitpid(pid, nullptr, 0);
+    close(answers[0]);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(existing, kCopies - 1);
 }
 
 TEST_F(NamedMutex, AnUnnamedMutexIsPrivate)

@@ -82,8 +82,11 @@ XSession::~XSession()
     EndProcess(&m_server);
 }
 
-bool XSession::Start(bool windowManager)
+bool XSession::Start(bool windowManager, int width, int height)
 {
+    m_width = width;
+    m_height = height;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     int fds[2];
     if (pipe(fds) != 0) return false;
     // Xvfb chooses a free display number and writes it to the descriptor
@@ -99,7 +102,7 @@ bool XSession::Start(bool windowManager)
             dup2(devnull, 2);
         }
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -157,13 +160,13 @@ bool XSession::Screenshot(std::vector<uint8_t>* rgb) const
     std::ifstream in(name, std::ios::binary);
     rgb->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     unlink(name);
-    return ok && rgb->size() == 1280u * 1024u * 3u;
+    return ok && rgb->size() == static_cast<size_t>(m_width) * m_height * 3u;
 }
 
-uint32_t XSession::PixelAt(const std::vector<uint8_t>& rgb, int x, int y)
+uint32_t XSession::PixelAt(const std::vector<uint8_t>& rgb, int x, int y) const
 {
-    const size_t at = (static_cast<size_t>(y) * 1280 + x) * 3;
-    if (x < 0 || y < 0 || x >= 1280 || y >= 1024 || at + 2 >= rgb.size()) return 0xFFFFFFFF;
+    const size_t at = (static_cast<size_t>(y) * m_width + x) * 3;
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || at + 2 >= rgb.size()) return 0xFFFFFFFF;
     return (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
 }
 
@@ -216,6 +219,11 @@ void Probe::Kill()
     kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
     m_pid = -1;
+}
+
+void Probe::Signal(int signal)
+{
+    if (m_pid > 0) kill(m_pid, signal);
 }
 
 std::vector<std::string> ReadLines(const std::string& path)

@@ -23,7 +23,7 @@ public:
 
     // Starts Xvfb on a free display (it picks the number itself) and points
     // DISPLAY at it; with a window manager, openbox too.
-    bool Start(bool windowManager = false);
+    bool Start(bool windowManager = false, int width = 1280, int height = 1024);
     const std::string& display() const { return m_display; }
 
     // Runs a command line (sh -c) on this display; its exit code.
@@ -33,7 +33,7 @@ public:
 
     // The whole screen, 3 bytes (red, green, blue) per pixel, top row first.
     bool Screenshot(std::vector<uint8_t>* rgb) const;
-    static uint32_t PixelAt(const std::vector<uint8_t>& rgb, int x, int y);   // 0xRRGGBB
+    uint32_t PixelAt(const std::vector<uint8_t>& rgb, int x, int y) const;   // 0xRRGGBB
 
     // The X window id of the first window with that exact name; 0 when none.
     unsigned long FindWindow(const std::string& name) const;
@@ -42,6 +42,8 @@ private:
     pid_t m_server = -1;
     pid_t m_manager = -1;
     std::string m_display;
+    int m_width = 0;
+    int m_height = 0;
 };
 
 // The probe program as a child process, with its log in a folder of its own.
@@ -56,6 +58,7 @@ public:
     // Waits until the process has ended (true, exit code in *code) or ms passed.
     bool WaitForExit(int ms, int* code);
     void Kill();
+    void Signal(int signal);
 
 private:
     pid_t m_pid = -1;

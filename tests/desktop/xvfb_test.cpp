@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 namespace desktop_test {
@@ -28,11 +29,13 @@ protected:
     void SetUp() override
     {
         if (!XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(m_x.Start(WindowManager())) << "Xvfb did not start";
+        ASSERT_TRUE(m_x.Start(WindowManager(), ScreenWidth(), ScreenHeight())) << "Xvfb did not start";
         m_log = m_runtime.path() + "/probe.log";
     }
 
     virtual bool WindowManager() const { return false; }
+    virtual int ScreenWidth() const { return 1280; }
+    virtual int ScreenHeight() const { return 1024; }
 
     // Starts the probe and waits until it runs its loop with the focus.
     std::unique_ptr<Probe> StartProbe(const std::vector<std::string>& arguments = {}, bool waitActive = true)
@@ -66,7 +69,7 @@ TEST_F(Desktop, TheScreenCoversTheMonitorLetterboxed)
     bool settled = false;
     for (int i = 0; i < 100 && !settled; ++i) {
         ASSERT_TRUE(m_x.Screenshot(&shot));
-        settled = XSession::PixelAt(shot, 700, 900) == kBlue;
+        settled = m_x.PixelAt(shot, 700, 900) == kBlue;
     }
     ASSERT_TRUE(settled);
     const struct {
@@ -89,7 +92,7 @@ TEST_F(Desktop, TheScreenCoversTheMonitorLetterboxed)
         {123, 250, kRed, "just left of the child"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(XSession::PixelAt(shot, c.x, c.y), c.colour) << c.what << " at " << c.x << "," << c.y;
+        EXPECT_EQ(m_x.PixelAt(shot, c.x, c.y), c.colour) << c.what << " at " << c.x << "," << c.y;
     // The window covers the whole monitor.
     const std::string info = m_x.Output("xwininfo -name 'Plumwik 3'");
     EXPECT_NE(info.find("Width: 1280"), std::string::npos) << info;
@@ -165,6 +168,17 @@ TEST_F(Desktop, TheCloseRequestClosesAndTheDesktopIsLeftAsItWas)
     EXPECT_EQ(m_x.FindWindow(kTitle), 0u);
 }
 
+TEST_F(Desktop, TerminatingTheProgramClosesItInOrder)
+{
+    auto probe = StartProbe();
+    probe->Signal(SIGTERM);
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_CLOSE", kWait)) << Dump();
+    int code = -1;
+    ASSERT_TRUE(probe->WaitForExit(kWait, &code)) << Dump();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(HasLine(m_log, "exit 0")) << Dump();
+}
+
 TEST_F(Desktop, LosingAndRegainingTheFocusDeactivatesAndActivates)
 {
     auto first = StartProbe();
@@ -204,6 +218,68 @@ TEST_F(Desktop, ASecondCopyRestoresAndEnablesTheFirstAndEndsWithZero)
     EXPECT_EQ(m_x.Output("xwininfo -root -tree | grep -c '\"Plumwik 3\"'"), "1\n");
 }
 
+TEST_F(Desktop, ThePointerIsPlacedAndConfinedInScreenPixels)
+{
+    {
+        auto probe = StartProbe({"--warp"});
+        // Screen (512, 384) is window (640, 512).
+        EXPECT_EQ(m_x.Output("xdotool getmouselocation --shell | head -n2"), "X=640\nY=512\n");
+        Xdotool("key q");
+        int code = -1;
+        EXPECT_TRUE(probe->WaitForExit(kWait, &code));
+    }
+    std::remove(m_log.c_str());
+    auto probe = StartProbe({"--clip"});
+    // Confined to the child window: clicks far outside land on its edges.
+    Xdotool("mousemove 0 0 click 1");
+    EXPECT_TRUE(WaitForLine(m_log, "child WM_LBUTTONDOWN 0 0", kWait)) << Dump();
+    Xdotool("mousemove 1279 1023 click 1");
+    EXPECT_TRUE(WaitForLine(m_log, "child WM_LBUTTONDOWN 199 149", kWait)) << Dump();
+}
+
+TEST_F(Desktop, TheCursorShowsTheProgramsImageAndHides)
+{
+#ifndef DESKTOP_CURSOR_IMAGE
+    GTEST_SKIP() << "built without the X fixes extension's library";
+#else
+    auto probe = StartProbe({"--cursor"});
+    Xdotool("mousemove 600 500");
+    const std::string tool = DESKTOP_CURSOR_IMAGE;
+    const std::string ours = "32x32 hot 3,5 centre ff00ff00 opaque 1024\n";
+    // The image reaches the server a moment after the program set it.
+    std::string seen;
+    for (int i = 0; i < 250 && seen != ours; ++i) {
+        seen = m_x.Output(tool);
+        if (seen != ours) usleep(20000);
+    }
+    EXPECT_EQ(seen, ours);
+    Xdotool("key h");
+    ASSERT_TRUE(WaitForLine(m_log, "cursor hidden", kWait)) << Dump();
+    for (int i = 0; i < 250 && seen.find("opaque 0\n") == std::string::npos; ++i) {
+        seen = m_x.Output(tool);
+        usleep(20000);
+    }
+    EXPECT_NE(seen.find("opaque 0\n"), std::string::npos) << seen;
+    Xdotool("key s");
+    ASSERT_TRUE(WaitForLine(m_log, "cursor shown", kWait)) << Dump();
+    for (int i = 0; i < 250 && seen != ours; ++i) {
+        seen = m_x.Output(tool);
+        if (seen != ours) usleep(20000);
+    }
+    EXPECT_EQ(seen, ours);
+#endif
+}
+
+TEST_F(Desktop, AMessageFromAnotherThreadWakesTheWaitingLoop)
+{
+    auto probe = StartProbe({"--post-when-inactive"});
+    // The focus goes to the desktop: the program is inactive and waits.
+    const std::string root = m_x.Output("xwininfo -root | awk '/Window id:/{print $4}'");
+    Xdotool("windowfocus " + root);
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_ACTIVATEAPP 0", kWait)) << Dump();
+    EXPECT_TRUE(WaitForLine(m_log, "main message from another thread", kWait)) << Dump();
+}
+
 // With a window manager the desktop's own minimising and focus are in play.
 class DesktopWithWindowManager : public Desktop {
 protected:
@@ -239,6 +315,93 @@ TEST_F(DesktopWithWindowManager, FullScreenAndASecondCopyBringingBackTheMinimise
     EXPECT_NE(info.find("Height: 1024"), std::string::npos) << info;
     Xdotool("key Page_Down");
     EXPECT_TRUE(WaitForLine(m_log, "main WM_KEYDOWN 34", kWait)) << Dump();
+}
+
+TEST_F(DesktopWithWindowManager, AMessageBoxGetsTheKeyboardAndGivesItBack)
+{
+    Probe probe(m_log, {"--box"});
+    unsigned long box = 0;
+    for (int i = 0; i < 500 && !box; ++i) {
+        box = m_x.FindWindow("ProbeBox");
+        if (!box) usleep(20000);
+    }
+    ASSERT_NE(box, 0u) << "no message box\n" << Dump();
+    // The window manager gives the box the focus: a plain key press answers it.
+    bool focused = false;
+    for (int i = 0; i < 250 && !focused; ++i) {
+        focused = m_x.Output("xdotool getwindowfocus") == std::to_string(box) + "\n";
+        if (!focused) usleep(20000);
+    }
+    EXPECT_TRUE(focused);
+    Xdotool("key Return");
+    EXPECT_TRUE(WaitForLine(m_log, "box 1", kWait)) << Dump();
+    // And the program's window has the keyboard again.
+    Xdotool("key q");
+    int code = -1;
+    EXPECT_TRUE(probe.WaitForExit(kWait, &code)) << Dump();
+    EXPECT_EQ(code, 0);
+}
+
+// A monitor already at the program's size: the image fills it one to one.
+class DesktopAtScreenSize : public Desktop {
+protected:
+    int ScreenWidth() const override { return 1024; }
+    int ScreenHeight() const override { return 768; }
+};
+
+TEST_F(DesktopAtScreenSize, TheImageFillsTheMonitorPixelForPixel)
+{
+    auto probe = StartProbe();
+    std::vector<uint8_t> shot;
+    bool settled = false;
+    for (int i = 0; i < 100 && !settled; ++i) {
+        ASSERT_TRUE(m_x.Screenshot(&shot));
+        settled = m_x.PixelAt(shot, 100, 100) == kGreen;
+    }
+    ASSERT_TRUE(settled);
+    // No bars, and the child's edges exactly where the program put them.
+    EXPECT_EQ(m_x.PixelAt(shot, 0, 0), kRed);
+    EXPECT_EQ(m_x.PixelAt(shot, 1023, 767), kBlue);
+    EXPECT_EQ(m_x.PixelAt(shot, 511, 400), kRed);
+    EXPECT_EQ(m_x.PixelAt(shot, 512, 400), kBlue);
+    EXPECT_EQ(m_x.PixelAt(shot, 99, 100), kRed);
+    EXPECT_EQ(m_x.PixelAt(shot, 299, 249), kGreen);
+    EXPECT_EQ(m_x.PixelAt(shot, 300, 249), kRed);
+    EXPECT_EQ(m_x.PixelAt(shot, 299, 250), kRed);
+    Xdotool("mousemove 299 249 click 1");
+    EXPECT_TRUE(WaitForLine(m_log, "child WM_LBUTTONDOWN 199 149", kWait)) << Dump();
+    Xdotool("key q");
+    int code = -1;
+    ASSERT_TRUE(probe->WaitForExit(kWait, &code));
+    EXPECT_EQ(code, 0);
+    const std::string root = m_x.Output("xwininfo -root");
+    EXPECT_NE(root.find("Width: 1024"), std::string::npos) << root;
+    EXPECT_NE(root.find("Height: 768"), std::string::npos) << root;
+}
+
+}  // namespace
+}  // namespace desktop_test
+
+namespace desktop_test {
+namespace {
+
+TEST(DesktopMissing, WithoutADisplayTheBackendDoesNotStart)
+{
+    TempRuntimeFolder runtime;
+    const std::string log = runtime.path() + "/probe.log";
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    // Only the desktop's own drivers: no video driver of the console.
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    Probe probe(log, {});
+    int code = -1;
+    EXPECT_TRUE(probe.WaitForExit(kWait, &code));
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(HasLine(log, "no display"));
+    unsetenv("SDL_VIDEODRIVER");
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
 }
 
 }  // namespace

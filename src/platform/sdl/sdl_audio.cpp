@@ -123,6 +123,16 @@ void Beep(UINT type)
     Replace(Convert(from, reinterpret_cast<const uint8_t*>(tone.data()), static_cast<Uint32>(tone.size() * 2)));
 }
 
+bool AudioDeviceOpen()
+{
+    return g_device != 0;
+}
+
+uint32_t QueuedAudioBytes()
+{
+    return g_device != 0 ? SDL_GetQueuedAudioSize(g_device) : 0;
+}
+
 void CloseAudio()
 {
     if (g_device != 0) SDL_CloseAudioDevice(g_device);

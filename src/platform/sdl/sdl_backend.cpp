@@ -3,10 +3,16 @@
 // cursors, message boxes and sound.
 //
 // Full screen never changes the monitor's mode: the window is made as large as
-// the monitor and the screen image is letterboxed into it. A borderless window
-// at the desktop's size at (0, 0) covers the monitor with or without a window
-// manager (SDL's desktop full-screen flag needs one to take effect), and a
-// program that dies leaves the desktop as it was, since nothing was switched.
+// the monitor and the screen image is letterboxed into it. The window is sized
+// to the desktop at (0, 0) itself, since SDL's desktop full-screen flag alone
+// does nothing without a window manager; the flag is set as well, for the
+// window managers that keep their panels above ordinary windows. A program
+// that dies leaves the desktop as it was, since nothing was switched.
+//
+// The window stays hidden until the core first shows something (or full
+// screen is entered), so a message box at start-up stands alone.
+// SDL turns SIGINT and SIGTERM into its quit event, which arrives here as the
+// desktop's close request: the program closes in order, saving its page.
 #include "platform/instance_channel.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
@@ -17,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 namespace plat::sdl {
 
@@ -25,13 +32,18 @@ namespace {
 State g_state;
 std::atomic<bool> g_wakePending{false};
 std::atomic<bool> g_eventsReady{false};   // Wake may come from any thread
+std::mutex g_wakeMutex;                   // keeps Wake and the end of SDL apart
 bool g_atExitRegistered = false;
 
-void Shutdown();
-
-void ShutdownAtExit()
+// At exit (also Xlib's exit when the display connection is lost) the backend
+// goes quiet instead of shutting SDL down: a dead connection would make SDL
+// wait for the server for ever, and the server drops the window, the pointer
+// confinement and everything else of ours by itself. Objects destroyed after
+// this (cursors of global objects) then free nothing.
+void GoQuietAtExit()
 {
-    if (g_state.running) Shutdown();
+    g_eventsReady = false;
+    g_state.running = false;
 }
 
 void DisplayBounds(SDL_Rect* bounds)
@@ -115,9 +127,15 @@ bool Init(int width, int height)
         return false;
     }
     g_state.wakeEvent = userEvents;
+    // Keys are all the program reads; no input method needs to compose text.
+    SDL_StopTextInput();
     g_state.staging.assign(static_cast<size_t>(width) * height * 3, 0);
     g_state.running = true;
     g_eventsReady = true;
+    if (!g_atExitRegistered) {
+        std::atexit(GoQuietAtExit);
+        g_atExitRegistered = true;
+    }
     WindowSizeChanged();
     // Black until the core paints: the texture starts undefined.
     void* pixels = nullptr;
@@ -126,17 +144,16 @@ bool Init(int width, int height)
         for (int y = 0; y < height; ++y) std::memset(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, 0, static_cast<size_t>(width) * 3);
         SDL_UnlockTexture(g_state.texture);
     }
-    if (!g_atExitRegistered) {
-        std::atexit(ShutdownAtExit);
-        g_atExitRegistered = true;
-    }
     return true;
 }
 
 void Shutdown()
 {
     if (!g_state.running) return;
-    g_eventsReady = false;
+    {
+        std::lock_guard<std::mutex> lock(g_wakeMutex);
+        g_eventsReady = false;
+    }
     CloseAudio();
     if (g_state.window) SDL_SetWindowMouseRect(g_state.window, nullptr);
     SDL_ShowCursor(SDL_ENABLE);
@@ -215,7 +232,6 @@ bool Translate(const SDL_Event& e, Event* out)
         if (!g_state.pointerSettled) {
             // The first motion after a change of the window's size can carry a
             // position from before it; ask where the pointer really is.
-            SDL_GetMouseState(&x, &y);
             int gx = 0, gy = 0, wx = 0, wy = 0;
             SDL_GetGlobalMouseState(&gx, &gy);
             SDL_GetWindowPosition(g_state.window, &wx, &wy);
@@ -310,6 +326,7 @@ bool WaitEvent(int timeoutMs)
 
 void Wake()
 {
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
     if (!g_eventsReady) return;
     // One pending wake-up is enough: a busy timer thread must not fill the queue.
     if (g_wakePending.exchange(true)) return;
@@ -399,12 +416,16 @@ void ClipPointer(const RECT* screenRect)
 
 // The window.
 
+}  // namespace
+
 void Focus()
 {
     SDL_RaiseWindow(g_state.window);
     // Without a window manager nobody hands out the keyboard focus.
     SDL_SetWindowInputFocus(g_state.window);
 }
+
+namespace {
 
 bool EnterFullScreen(int width, int height, int bitsPerPixel)
 {
@@ -415,6 +436,10 @@ bool EnterFullScreen(int width, int height, int bitsPerPixel)
     DisplayBounds(&bounds);
     SDL_SetWindowPosition(g_state.window, bounds.x, bounds.y);
     SDL_SetWindowSize(g_state.window, bounds.w, bounds.h);
+    // Also the desktop's own full-screen state: a window manager then keeps
+    // its panels below the window. Without one the flag alone would not
+    // resize the window, which is why it is sized first.
+    SDL_SetWindowFullscreen(g_state.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     g_state.fullScreen = true;
     ShowIfHidden();
     Focus();
@@ -430,6 +455,7 @@ bool LeaveFullScreen()
     g_state.fullScreen = false;
     SDL_SetWindowMouseRect(g_state.window, nullptr);
     g_state.haveClip = false;
+    SDL_SetWindowFullscreen(g_state.window, 0);
     SDL_SetWindowSize(g_state.window, g_state.screenWidth, g_state.screenHeight);
     SDL_SetWindowPosition(g_state.window, 0, 0);
     WindowSizeChanged();

@@ -37,6 +37,7 @@ State& TheState();
 
 // Screen.
 void ShowIfHidden();
+void Focus();       // raise the window and give it the keyboard (no window manager does it otherwise)
 void Redraw();
 void WindowSizeChanged();
 void ApplyClip();   // the pointer's confinement, in window pixels for the current letterbox
@@ -46,6 +47,9 @@ void PlayWave(const uint8_t* data, size_t size);
 void StopWave();
 void Beep(UINT type);
 void CloseAudio();
+// For tests: whether an output device is open, and the bytes still queued on it.
+bool AudioDeviceOpen();
+uint32_t QueuedAudioBytes();
 int MessageBox(const char* text, const char* caption, UINT type);
 
 }  // namespace plat::sdl

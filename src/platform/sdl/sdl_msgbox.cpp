@@ -49,6 +49,9 @@ int MessageBox(const char* text, const char* caption, UINT type)
     int chosen = -1;
     const int result = SDL_ShowMessageBox(&data, &chosen);
     if (state.window && state.haveClip) ApplyClip();
+    // The box had the keyboard; it goes back to the program's window, which a
+    // desktop without window manager would not do.
+    if (state.window && state.shown) Focus();
     if (result != 0) {
         // No box could be shown: say it where someone may read it and take
         // the default answer.

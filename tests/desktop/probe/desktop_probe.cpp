@@ -7,7 +7,12 @@
 //   --box         once running, show an OK/Cancel message box and log the answer
 //   --minimize    once running, minimise the main window
 //   --disable     once running, disable the main window (as a modal dialog does)
-//   --running     make the main loop's idle turn the running one (Sleep(10))
+//   --clip        once running, confine the pointer to the child window
+//   --warp        once running, put the pointer at the screen's centre
+//   --cursor      once running, show a green 32 by 32 cursor (hot spot 3, 5);
+//                 H hides the cursor, S shows it again
+//   --post-when-inactive  a second thread posts a message to the main window
+//                 once the program is inactive (the loop then waits)
 //
 // Colours: main window left half red, right half blue; the child window at
 // (100, 100), 200 by 150, green. Click the child: "child WM_LBUTTONDOWN x y".
@@ -19,8 +24,12 @@
 #include "platform/msgbox.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/user.h"
+#include "platform/window_internal.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdarg>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,10 +40,15 @@ FILE* g_log = nullptr;
 bool g_box = false;
 bool g_minimize = false;
 bool g_disable = false;
+bool g_clip = false;
+bool g_warp = false;
+bool g_cursor = false;
+std::atomic<int> g_active{0};
 HWND g_child = nullptr;
 std::string g_lastState;
 
 constexpr UINT kStartActions = WM_USER + 1;
+constexpr UINT kFromThread = WM_USER + 2;
 
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Log(const char* format, ...)
@@ -108,6 +122,10 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (LogInput("main", message, wParam, lParam)) {
         // Q closes, as the program's keyboard does.
         if (message == WM_KEYDOWN && wParam == 'Q') PostMessageA(window, WM_CLOSE, 0, 0);
+        if (message == WM_KEYDOWN && (wParam == 'H' || wParam == 'S')) {
+            ShowCursor(wParam == 'S');
+            Log("cursor %s", wParam == 'S' ? "shown" : "hidden");
+        }
         return 0;
     }
     switch (message) {
@@ -116,6 +134,7 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ACTIVATEAPP:
         g_appActive = wParam ? 1 : 0;
+        g_active = g_appActive;
         Log("main WM_ACTIVATEAPP %d", wParam ? 1 : 0);
         return 0;
     case WM_ENABLE:
@@ -134,12 +153,33 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case kStartActions:
         if (g_minimize) ShowWindow(window, SW_MINIMIZE);
         if (g_disable) EnableWindow(window, FALSE);
+        if (g_clip) {
+            const RECT child{100, 100, 300, 250};
+            ClipCursor(&child);
+        }
+        if (g_warp) SetCursorPos(512, 384);
+        if (g_cursor) {
+            static uint32_t pixels[32 * 32];
+            for (uint32_t& p : pixels) p = 0xFF00FF00u;
+            plat::CursorImage image;
+            image.width = 32;
+            image.height = 32;
+            image.hotX = 3;
+            image.hotY = 5;
+            image.argb = pixels;
+            SetCursor(plat::CreateCursorObject(image, "green"));
+        }
         LogStateIfChanged(window);
         if (g_box) {
             const int answer = MessageBoxA(window, "Probe question", "ProbeBox", MB_OKCANCEL | MB_ICONEXCLAMATION);
             Log("box %d", answer);
         }
         Log("ready");
+        return 0;
+    case kFromThread:
+        Log("main message from another thread");
+        return 0;
+    case WM_MOUSEMOVE:
         return 0;
     case WM_CLOSE:
         Log("main WM_CLOSE");
@@ -158,14 +198,17 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 int main(int argc, char** argv)
 {
     bool single = false;
-    bool running = false;
+    bool postWhenInactive = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--log") && i + 1 < argc) g_log = std::fopen(argv[++i], "a");
         else if (!std::strcmp(argv[i], "--single")) single = true;
         else if (!std::strcmp(argv[i], "--box")) g_box = true;
         else if (!std::strcmp(argv[i], "--minimize")) g_minimize = true;
         else if (!std::strcmp(argv[i], "--disable")) g_disable = true;
-        else if (!std::strcmp(argv[i], "--running")) running = true;
+        else if (!std::strcmp(argv[i], "--clip")) g_clip = true;
+        else if (!std::strcmp(argv[i], "--warp")) g_warp = true;
+        else if (!std::strcmp(argv[i], "--cursor")) g_cursor = true;
+        else if (!std::strcmp(argv[i], "--post-when-inactive")) postWhenInactive = true;
     }
     if (single && !g_singleInstance.CheckFirstInstance("PlumwikProbe", "-desktop-test")) {
         Log("second copy");
@@ -190,9 +233,27 @@ int main(int argc, char** argv)
     RegisterClassExA(&childClass);
     g_child = CreateWindowExA(0, "ProbeChild", "", WS_CHILD | WS_VISIBLE, 100, 100, 200, 150, main,
                               PLAT_ID_AS_MENU(7), nullptr, nullptr);
-    if (running) AppState = Running;
     PostMessageA(main, kStartActions, 0, 0);
+    std::atomic<bool> ending{false};
+    std::thread poster;
+    if (postWhenInactive) {
+        poster = std::thread([main, &ending] {
+            bool wasActive = false;
+            while (!ending) {
+                if (g_active) wasActive = true;
+                if (wasActive && !g_active) {
+                    // Give the loop time to settle into its wait first.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    PostMessageA(main, kFromThread, 0, 0);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
     const int code = RunMainLoop();
+    ending = true;
+    if (poster.joinable()) poster.join();
     delete g_pApplication;
     g_pApplication = nullptr;
     plat::StopBackend();

@@ -1,0 +1,159 @@
+// The sdl backend's event translation, on SDL's offscreen video driver (no
+// display needed): SDL events are pushed as the desktop would send them and
+// read back as the core's events.
+#include "platform/instance_channel.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_internal.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using plat::Event;
+using plat::EventKind;
+
+class SdlEvents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        m_backend = plat::StartBackend(plat::kSdlBackend.name, 1024, 768);
+        if (!m_backend) GTEST_SKIP() << "SDL has no offscreen video driver here";
+        Drain();
+    }
+    void TearDown() override
+    {
+        plat::StopBackend();
+        unsetenv("SDL_VIDEODRIVER");
+    }
+
+    std::vector<Event> Drain()
+    {
+        std::vector<Event> events;
+        Event e;
+        while (m_backend->PollEvent(&e)) events.push_back(e);
+        return events;
+    }
+
+    static void PushKey(Uint32 type, SDL_Keycode key, Uint16 mod = 0)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    static void PushWindowEvent(Uint8 event)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    }
+
+    const plat::BackendOps* m_backend = nullptr;
+};
+
+TEST_F(SdlEvents, KeysBecomeKeyEventsAndAltF4ACloseRequest)
+{
+    PushKey(SDL_KEYDOWN, SDLK_PAGEDOWN);
+    PushKey(SDL_KEYUP, SDLK_PAGEDOWN);
+    PushKey(SDL_KEYDOWN, SDLK_AUDIOPLAY);   // no use: dropped
+    PushKey(SDL_KEYDOWN, SDLK_q, KMOD_LSHIFT);
+    PushKey(SDL_KEYDOWN, SDLK_F4, KMOD_LALT);
+    const auto events = Drain();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, EventKind::KeyDown);
+    EXPECT_EQ(events[0].vk, 34);
+    EXPECT_EQ(events[1].kind, EventKind::KeyUp);
+    EXPECT_EQ(events[1].vk, 34);
+    EXPECT_EQ(events[2].kind, EventKind::KeyDown);
+    EXPECT_EQ(events[2].vk, 'Q');
+    EXPECT_EQ(events[3].kind, EventKind::CloseRequest);
+}
+
+TEST_F(SdlEvents, TheQuitEventIsACloseRequest)
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    const auto events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::CloseRequest);
+}
+
+TEST_F(SdlEvents, FocusChangesAreReportedOnceEach)
+{
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    const auto events = Drain();
+    ASSERT_EQ(events.size(), 3u);
+    for (const Event& e : events) EXPECT_EQ(e.kind, EventKind::Activate);
+    EXPECT_EQ(events[0].active, 1);
+    EXPECT_EQ(events[1].active, 0);
+    EXPECT_EQ(events[2].active, 1);
+}
+
+TEST_F(SdlEvents, ButtonsAreMappedIntoTheScreenAndClamped)
+{
+    // The offscreen window is the screen's size: one to one, clamped at the edges.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 300;
+    e.button.y = 5000;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_MIDDLE;   // no use: dropped
+    SDL_PushEvent(&e);
+    const auto events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::ButtonDown);
+    EXPECT_EQ(events[0].button, plat::kRightButton);
+    EXPECT_EQ(events[0].x, 300);
+    EXPECT_EQ(events[0].y, 767);
+}
+
+TEST_F(SdlEvents, AWakeUpEndsAWaitAndLeavesNoEvent)
+{
+    std::thread waker([this] {
+        SDL_Delay(50);
+        m_backend->Wake();
+    });
+    // Without the wake-up this would wait ten seconds.
+    const uint32_t start = m_backend->Ticks();
+    EXPECT_TRUE(m_backend->WaitEvent(10000));
+    EXPECT_LT(m_backend->Ticks() - start, 5000u);
+    waker.join();
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(SdlEvents, ARaiseRequestFromAnotherCopyIsARaiseEvent)
+{
+    std::thread listener([] { plat::RequestRaise(); });
+    listener.join();
+    EXPECT_TRUE(m_backend->WaitEvent(0));
+    const auto events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::Raise);
+}
+
+TEST_F(SdlEvents, FullScreenTakesOnlyTheScreensSize)
+{
+    EXPECT_FALSE(m_backend->EnterFullScreen(800, 600, 32));
+    EXPECT_FALSE(m_backend->EnterFullScreen(1024, 768, 12));
+    EXPECT_TRUE(m_backend->EnterFullScreen(1024, 768, 32));
+    EXPECT_TRUE(m_backend->LeaveFullScreen());
+    EXPECT_TRUE(m_backend->LeaveFullScreen());
+}
+
+}  // namespace
