@@ -4,10 +4,11 @@
 
 namespace plat {
 
-// Backends are defined in their own folders (headless/, sdl/); a build that
-// leaves one out simply has a null entry here, which the lookup skips.
-extern const BackendOps kHeadlessBackend __attribute__((weak));
-extern const BackendOps kSdlBackend __attribute__((weak));
+// Backends are defined in their own folders (headless/, sdl/). The list names
+// them directly, so a program linked from the static library always has both
+// and chooses one by name at start.
+extern const BackendOps kHeadlessBackend;
+extern const BackendOps kSdlBackend;
 
 const BackendOps* const kBootstrap[] = {
     &kSdlBackend,
