@@ -141,6 +141,13 @@ TEST_F(Desktop, AMessageBoxIsAnsweredByReturnAndEscape)
             if (!box) usleep(20000);
         }
         ASSERT_NE(box, 0u) << "no message box\n" << Dump();
+        // The probe asks before its first paint: the box still stands on the
+        // painted window, not on a black screen.
+        std::vector<uint8_t> shot;
+        ASSERT_TRUE(m_x.Screenshot(&shot));
+        EXPECT_EQ(m_x.PixelAt(shot, 100, 900), kRed);
+        EXPECT_EQ(m_x.PixelAt(shot, 1200, 100), kBlue);
+        EXPECT_EQ(m_x.PixelAt(shot, 250, 250), kGreen);
         // No window manager gives the box the focus: the key goes to it.
         Xdotool("key --window " + std::to_string(box) + " " + c.key);
         EXPECT_TRUE(WaitForLine(m_log, c.answer, kWait)) << c.key << "\n" << Dump();
