@@ -147,6 +147,34 @@ TEST_F(SdlEvents, ARaiseRequestFromAnotherCopyIsARaiseEvent)
     EXPECT_EQ(events[0].kind, EventKind::Raise);
 }
 
+TEST_F(SdlEvents, TheMinimisedStateFollowsTheWindowEventsAndCanBeAskedFromAnotherThread)
+{
+    // A later copy asks on the instance channel's thread.
+    const auto askedElsewhere = [this] {
+        bool minimized = false;
+        std::thread asker([&] { minimized = m_backend->IsMinimized(); });
+        asker.join();
+        return minimized;
+    };
+    EXPECT_FALSE(askedElsewhere());
+    const struct {
+        Uint8 event;
+        bool minimized;
+    } steps[] = {
+        {SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT_FOCUS_LOST, true},
+        {SDL_WINDOWEVENT_RESTORED, false},
+        {SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT_SHOWN, false},
+    };
+    for (const auto& step : steps) {
+        PushWindowEvent(step.event);
+        Drain();
+        EXPECT_EQ(askedElsewhere(), step.minimized) << int(step.event);
+        EXPECT_EQ(m_backend->IsMinimized(), step.minimized) << int(step.event);
+    }
+}
+
 TEST_F(SdlEvents, FullScreenTakesOnlyTheScreensSize)
 {
     EXPECT_FALSE(m_backend->EnterFullScreen(800, 600, 32));

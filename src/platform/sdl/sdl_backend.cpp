@@ -33,6 +33,11 @@ State g_state;
 std::atomic<bool> g_wakePending{false};
 std::atomic<bool> g_eventsReady{false};   // Wake may come from any thread
 std::mutex g_wakeMutex;                   // keeps Wake and the end of SDL apart
+// Whether the window is minimised, as the user-interface thread last learnt
+// it from SDL. A later copy's question arrives on the instance channel's
+// thread, which must not reach into SDL's window while this thread may be
+// destroying it.
+std::atomic<bool> g_minimized{false};
 bool g_atExitRegistered = false;
 
 // At exit (also Xlib's exit when the display connection is lost) the backend
@@ -162,6 +167,7 @@ void Shutdown()
     if (g_state.renderer) SDL_DestroyRenderer(g_state.renderer);
     if (g_state.window) SDL_DestroyWindow(g_state.window);
     g_state = State{};
+    g_minimized = false;
     // Cursors still held by the core are freed by SDL here; FreeCursor
     // ignores them from now on.
     SDL_Quit();
@@ -274,12 +280,20 @@ bool Translate(const SDL_Event& e, Event* out)
             return ReportActive(1, out);
         case SDL_WINDOWEVENT_FOCUS_LOST:
             return ReportActive(0, out);
+        case SDL_WINDOWEVENT_MINIMIZED:
+            g_minimized = true;
+            return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             WindowSizeChanged();
             Redraw();
             return false;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            g_minimized = false;
+            Redraw();
+            return false;
+        case SDL_WINDOWEVENT_EXPOSED:
             Redraw();
             return false;
         default:
@@ -471,10 +485,10 @@ void RaiseWindow()
     Focus();
 }
 
+// Any thread.
 bool IsMinimized()
 {
-    if (!g_state.running) return false;
-    return (SDL_GetWindowFlags(g_state.window) & SDL_WINDOW_MINIMIZED) != 0;
+    return g_minimized;
 }
 
 void Minimize()
