@@ -73,6 +73,14 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR 
             mutex->owned = initialOwner != FALSE;
             // Not asked to own it: hold it shared at once, like every other handle.
             if (!mutex->owned) plat::SetLock(mutex->fd, F_RDLCK);
+        } else if (errno != EAGAIN && errno != EACCES) {
+            // No locks here at all (a file system without them): that is no
+            // sign of another copy, and a copy that took it for one would
+            // never run.
+            const int err = errno;
+            delete mutex;
+            SetLastError(plat::ErrorFromErrno(err));
+            return nullptr;
         } else {
             existed = true;
             // The shared hold keeps the name alive while this handle is open;

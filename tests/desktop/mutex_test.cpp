@@ -7,10 +7,36 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <vector>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+// While set, every lock request of this process fails as on a file system
+// that has no locks.
+std::atomic<int> g_lockError{0};
+}  // namespace
+
+// Stands in for the C library's fcntl in this test program, so a file system
+// without locks can be shown; everything else passes straight to the kernel.
+extern "C" int fcntl(int fd, int command, ...)
+{
+    va_list args;
+    va_start(args, command);
+    const long argument = va_arg(args, long);
+    va_end(args);
+    if (g_lockError && (command == F_OFD_SETLK || command == F_SETLK)) {
+        errno = g_lockError;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_fcntl, fd, command, argument));
+}
 
 namespace {
 
@@ -186,6 +212,23 @@ TEST_F(NamedMutex, OfCopiesStartingTogetherExactlyOneIsFirst)
     close(answers[0]);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(existing, kCopies - 1);
+}
+
+TEST_F(NamedMutex, WithoutLocksNoMutexIsMadeAndNoneSeemsToExist)
+{
+    for (int error : {ENOLCK, EINVAL}) {
+        g_lockError = error;
+        const Created c = Create(kName);
+        g_lockError = 0;
+        // No handle and no "exists": the single-instance check lets the copy run.
+        EXPECT_EQ(c.handle, nullptr) << error;
+        EXPECT_FALSE(c.existed) << error;
+    }
+    // Locks back: the name is free, nothing was left behind.
+    const Created after = Create(kName);
+    ASSERT_NE(after.handle, nullptr);
+    EXPECT_FALSE(after.existed);
+    CloseHandle(after.handle);
 }
 
 TEST_F(NamedMutex, AnUnnamedMutexIsPrivate)
