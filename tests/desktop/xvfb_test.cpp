@@ -56,6 +56,27 @@ protected:
 
     void Xdotool(const std::string& arguments) { ASSERT_EQ(m_x.Run("xdotool " + arguments), 0) << arguments; }
 
+    // A screenshot once the pixel at (x, y) shows colour: the first frame
+    // may still be on its way, the image settles quickly. False if it never does.
+    bool SettledScreenshot(int x, int y, uint32_t colour, std::vector<uint8_t>* shot)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (!m_x.Screenshot(shot)) return false;
+            if (m_x.PixelAt(*shot, x, y) == colour) return true;
+        }
+        return false;
+    }
+
+    // The X window of the probe's message box, once it is up; 0 if none comes.
+    unsigned long WaitForBox()
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (const unsigned long box = m_x.FindWindow("ProbeBox")) return box;
+            usleep(20000);
+        }
+        return 0;
+    }
+
     TempRuntimeFolder m_runtime;
     XSession m_x;
     std::string m_log;
@@ -65,13 +86,7 @@ TEST_F(Desktop, TheScreenCoversTheMonitorLetterboxed)
 {
     auto probe = StartProbe();
     std::vector<uint8_t> shot;
-    // The first frame may still be on its way; the image settles quickly.
-    bool settled = false;
-    for (int i = 0; i < 100 && !settled; ++i) {
-        ASSERT_TRUE(m_x.Screenshot(&shot));
-        settled = m_x.PixelAt(shot, 700, 900) == kBlue;
-    }
-    ASSERT_TRUE(settled);
+    ASSERT_TRUE(SettledScreenshot(700, 900, kBlue, &shot));
     const struct {
         int x, y;
         uint32_t colour;
@@ -135,11 +150,7 @@ TEST_F(Desktop, AMessageBoxIsAnsweredByReturnAndEscape)
     } cases[] = {{"Return", "box 1"}, {"Escape", "box 2"}};
     for (const auto& c : cases) {
         Probe probe(m_log, {"--box"});
-        unsigned long box = 0;
-        for (int i = 0; i < 500 && !box; ++i) {
-            box = m_x.FindWindow("ProbeBox");
-            if (!box) usleep(20000);
-        }
+        const unsigned long box = WaitForBox();
         ASSERT_NE(box, 0u) << "no message box\n" << Dump();
         // The probe asks before its first paint: the box still stands on the
         // painted window, not on a black screen.
@@ -327,11 +338,7 @@ TEST_F(DesktopWithWindowManager, FullScreenAndASecondCopyBringingBackTheMinimise
 TEST_F(DesktopWithWindowManager, AMessageBoxGetsTheKeyboardAndGivesItBack)
 {
     Probe probe(m_log, {"--box"});
-    unsigned long box = 0;
-    for (int i = 0; i < 500 && !box; ++i) {
-        box = m_x.FindWindow("ProbeBox");
-        if (!box) usleep(20000);
-    }
+    const unsigned long box = WaitForBox();
     ASSERT_NE(box, 0u) << "no message box\n" << Dump();
     // The window manager gives the box the focus: a plain key press answers it.
     bool focused = false;
@@ -360,12 +367,7 @@ TEST_F(DesktopAtScreenSize, TheImageFillsTheMonitorPixelForPixel)
 {
     auto probe = StartProbe();
     std::vector<uint8_t> shot;
-    bool settled = false;
-    for (int i = 0; i < 100 && !settled; ++i) {
-        ASSERT_TRUE(m_x.Screenshot(&shot));
-        settled = m_x.PixelAt(shot, 100, 100) == kGreen;
-    }
-    ASSERT_TRUE(settled);
+    ASSERT_TRUE(SettledScreenshot(100, 100, kGreen, &shot));
     // No bars, and the child's edges exactly where the program put them.
     EXPECT_EQ(m_x.PixelAt(shot, 0, 0), kRed);
     EXPECT_EQ(m_x.PixelAt(shot, 1023, 767), kBlue);
