@@ -138,6 +138,22 @@ TEST_F(DisplayMode, WithoutADisplayTheObjectCannotBeMade)
     delete app;
 }
 
+TEST_F(DisplayMode, AModeTheDisplayRefusesIsLoggedAndTheObjectStaysHeld)
+{
+    CApplication* app = MakeApplication();
+    app->LeaveFullScreen();
+    ASSERT_EQ(app->m_pDirectDraw, nullptr);
+    hl::ClearTrace();
+    EXPECT_EQ(app->EnterFullScreen(app->getHWnd(), 0, 768), 0);
+    EXPECT_EQ(LogMessages(), std::vector<std::string>{"SetDisplayMode Failed"});
+    EXPECT_NE(app->m_pDirectDraw, nullptr);
+    EXPECT_EQ(Count(hl::TraceKind::EnterFullScreen), 0);
+    // At the end it is let go with nothing to restore, and nothing more is logged.
+    delete app;
+    EXPECT_EQ(Count(hl::TraceKind::LeaveFullScreen), 0);
+    EXPECT_EQ(LogMessages().size(), 1u);
+}
+
 TEST_F(DisplayMode, TheDisplayObjectsRules)
 {
     CApplication* app = MakeApplication();

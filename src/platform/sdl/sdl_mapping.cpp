@@ -21,6 +21,14 @@ constexpr KeyPair kKeys[] = {
     {SDLK_RIGHT, 39},     {SDLK_DOWN, 40},     {SDLK_INSERT, 45},   {SDLK_DELETE, 46},
 };
 
+// A pointer over the letterbox bars (or captured outside the window) lies
+// past the screen's edges: it counts as on the nearest edge pixel.
+int ClampCoordinate(int value, int size)
+{
+    if (size <= 0) return 0;
+    return std::clamp(value, 0, size - 1);
+}
+
 }  // namespace
 
 int VirtualKeyFor(SDL_Keycode key)
@@ -32,12 +40,6 @@ int VirtualKeyFor(SDL_Keycode key)
         if (pair.key == key) return pair.vk;
     }
     return 0;
-}
-
-int ClampCoordinate(int value, int size)
-{
-    if (size <= 0) return 0;
-    return std::clamp(value, 0, size - 1);
 }
 
 Letterbox FitScreen(int windowWidth, int windowHeight, int screenWidth, int screenHeight)

@@ -11,10 +11,6 @@ namespace plat::sdl {
 // Letters map to their capitals' codes whatever Shift or Caps Lock say.
 int VirtualKeyFor(SDL_Keycode key);
 
-// Pointer positions from SDL are in screen pixels already (the renderer's
-// logical size) but run past the edges over the letterbox bars.
-int ClampCoordinate(int value, int size);
-
 // Where the screen image lands in a window: the largest 4:3 (screen-shaped)
 // rectangle that fits, centred, the rest black bars.
 struct Letterbox {
