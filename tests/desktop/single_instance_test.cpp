@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include <poll.h>
@@ -84,6 +85,12 @@ public:
         close(m_up);
         m_pid = -1;
     }
+    // Ends it as a crash would: nothing of it runs again.
+    void Kill()
+    {
+        if (m_pid > 0) kill(m_pid, SIGKILL);
+        Stop();
+    }
 
 private:
     pid_t m_pid = -1;
@@ -138,6 +145,17 @@ TEST_F(SingleInstance, TheWindowOfAFirstCopyThatEndedIsNoLongerFound)
         ASSERT_TRUE(first.ready());
     }
     // Its socket is gone, and nothing else of it: the next start is first.
+    CSingleInstance guard;
+    EXPECT_TRUE(guard.CheckFirstInstance(kClass, kId));
+    EXPECT_EQ(static_cast<HWND>(g_sharedMainWindow), nullptr);
+}
+
+TEST_F(SingleInstance, AKilledFirstCopyLeavesNeitherLockNorWindowBehind)
+{
+    FirstCopy first(true);
+    ASSERT_TRUE(first.ready());
+    first.Kill();
+    // Its socket file may still lie there, but nobody answers on it.
     CSingleInstance guard;
     EXPECT_TRUE(guard.CheckFirstInstance(kClass, kId));
     EXPECT_EQ(static_cast<HWND>(g_sharedMainWindow), nullptr);
