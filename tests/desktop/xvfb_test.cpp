@@ -356,6 +356,28 @@ TEST_F(DesktopWithWindowManager, AMessageBoxGetsTheKeyboardAndGivesItBack)
     EXPECT_EQ(code, 0);
 }
 
+TEST_F(DesktopWithWindowManager, AMessageBoxOfTheActiveProgramLeavesItActive)
+{
+    auto probe = StartProbe();
+    Xdotool("key m");
+    const unsigned long box = WaitForBox();
+    ASSERT_NE(box, 0u) << "no message box\n" << Dump();
+    bool focused = false;
+    for (int i = 0; i < 250 && !focused; ++i) {
+        focused = m_x.Output("xdotool getwindowfocus") == std::to_string(box) + "\n";
+        if (!focused) usleep(20000);
+    }
+    ASSERT_TRUE(focused);
+    Xdotool("key Return");
+    EXPECT_TRUE(WaitForLine(m_log, "box 1", kWait)) << Dump();
+    // The box is the program's own: the music does not stop for it, as the
+    // program is not deactivated.
+    Xdotool("key q");
+    int code = -1;
+    EXPECT_TRUE(probe->WaitForExit(kWait, &code)) << Dump();
+    EXPECT_FALSE(HasLine(m_log, "main WM_ACTIVATEAPP 0")) << Dump();
+}
+
 // A monitor already at the program's size: the image fills it one to one.
 class DesktopAtScreenSize : public Desktop {
 protected:

@@ -21,6 +21,22 @@ Uint32 IconFlags(UINT type)
     }
 }
 
+int DropFocusLoss(void*, SDL_Event* e)
+{
+    return !(e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+// The box is another client's window on the desktop, so it took the keyboard
+// focus from ours; but it is the program's own box, and the program stays the
+// active one meanwhile, as with the desktop API's boxes. The loss waiting in
+// the queue is dropped (the focus has been asked back already), so the
+// program sees no deactivation and its music plays on.
+void ForgetFocusLossToBox()
+{
+    SDL_PumpEvents();
+    SDL_FilterEvents(DropFocusLoss, nullptr);
+}
+
 }  // namespace
 
 int MessageBox(const char* text, const char* caption, UINT type)
@@ -46,12 +62,14 @@ int MessageBox(const char* text, const char* caption, UINT type)
     data.buttons = okCancel ? withCancel : okOnly;
     // The pointer must be free to reach the box.
     if (state.window) SDL_SetWindowMouseRect(state.window, nullptr);
+    const bool wasActive = state.lastActive == 1;
     int chosen = -1;
     const int result = SDL_ShowMessageBox(&data, &chosen);
     if (state.window && state.haveClip) ApplyClip();
     // The box had the keyboard; it goes back to the program's window, which a
     // desktop without window manager would not do.
     if (state.window && state.shown) Focus();
+    if (wasActive) ForgetFocusLossToBox();
     if (result != 0) {
         // No box could be shown: say it where someone may read it and take
         // the default answer.

@@ -14,6 +14,8 @@
 //   --post-when-inactive  a second thread posts a message to the main window
 //                 once the program is inactive (the loop then waits)
 //
+// Keys: Q closes; M shows the message box while running.
+//
 // Colours: main window left half red, right half blue; the child window at
 // (100, 100), 200 by 150, green. Click the child: "child WM_LBUTTONDOWN x y".
 #include "app/application.h"
@@ -90,6 +92,12 @@ void LogStateIfChanged(HWND window)
     Log("%s", state.c_str());
 }
 
+void AskInBox(HWND window)
+{
+    const int answer = MessageBoxA(window, "Probe question", "ProbeBox", MB_OKCANCEL | MB_ICONEXCLAMATION);
+    Log("box %d", answer);
+}
+
 // Mouse messages, keys and the rest the tests look for.
 bool LogInput(const char* who, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -122,6 +130,7 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (LogInput("main", message, wParam, lParam)) {
         // Q closes, as the program's keyboard does.
         if (message == WM_KEYDOWN && wParam == 'Q') PostMessageA(window, WM_CLOSE, 0, 0);
+        if (message == WM_KEYDOWN && wParam == 'M') AskInBox(window);
         if (message == WM_KEYDOWN && (wParam == 'H' || wParam == 'S')) {
             ShowCursor(wParam == 'S');
             Log("cursor %s", wParam == 'S' ? "shown" : "hidden");
@@ -170,10 +179,7 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             SetCursor(plat::CreateCursorObject(image, "green"));
         }
         LogStateIfChanged(window);
-        if (g_box) {
-            const int answer = MessageBoxA(window, "Probe question", "ProbeBox", MB_OKCANCEL | MB_ICONEXCLAMATION);
-            Log("box %d", answer);
-        }
+        if (g_box) AskInBox(window);
         Log("ready");
         return 0;
     case kFromThread:
