@@ -295,9 +295,12 @@ bool CDIB::Load(CFile& file)
         WriteLog("CDIB::Load: Bad header read.");
         return false;
     }
-    // The pictures are 24-bit, uncompressed, bottom-up; anything else would be
-    // read as garbage, and absurd sizes must not reach the allocator.
-    if (!SaneDimensions(header.biWidth, header.biHeight) || header.biBitCount != 24 || header.biCompression != BI_RGB) {
+    // The pictures are 24-bit, uncompressed, bottom-up, their rows right after
+    // a 40-byte info header; anything else would be read as garbage, and
+    // absurd sizes must not reach the allocator.
+    const bool plainLayout = header.biSize == kInfoHeaderBytes && fileHeader.bfOffBits >= kFileHeaderBytes + kInfoHeaderBytes;
+    if (!plainLayout || !SaneDimensions(header.biWidth, header.biHeight) || header.biBitCount != 24 ||
+        header.biCompression != BI_RGB) {
         WriteLog("CDIB::Load: Unsupported picture header.");
         return false;
     }

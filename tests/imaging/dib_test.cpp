@@ -222,6 +222,12 @@ const std::vector<BadPicture>& BadPictures()
          "CDIB::Load: Picture data beyond the end of the file."},
         {"Compressed", [] { return testsupport::BuildQ3(WithHeader([](Q3Spec& s) { s.compression = 1; })); },
          "CDIB::Load: Unsupported picture header."},
+        {"HeaderSize12", [] { return testsupport::BuildQ3(WithHeader([](Q3Spec& s) { s.infoSize = 12; })); },
+         "CDIB::Load: Unsupported picture header."},
+        {"HeaderSize124", [] { return testsupport::BuildQ3(WithHeader([](Q3Spec& s) { s.infoSize = 124; })); },
+         "CDIB::Load: Unsupported picture header."},
+        {"PixelOffsetInsideTheHeader", [] { return testsupport::BuildQ3(WithHeader([](Q3Spec& s) { s.pixelOffset = 20; })); },
+         "CDIB::Load: Unsupported picture header."},
         {"EightBitsPerPixel", [] { return testsupport::BuildQ3(WithHeader([](Q3Spec& s) { s.bitCount = 8; })); },
          "CDIB::Load: Unsupported picture header."},
     };
