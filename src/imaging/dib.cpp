@@ -370,9 +370,11 @@ BYTE* CDIB::MirroredPixelAddress(int x, int y)
     return const_cast<BYTE*>(static_cast<const CDIB*>(this)->MirroredPixelAddress(x, y));
 }
 
-bool CDIB::GetPixel(int x, int y, DWORD* value) const
+namespace {
+
+// The packed value of the pixel at p; null (outside the picture) gives 0 and a log line.
+bool ReadPixel(const BYTE* p, DWORD* value)
 {
-    const BYTE* p = PixelAddress(x, y);
     if (!p) {
         if (value) *value = 0;
         WriteLog("Out of range pixel coords");
@@ -382,16 +384,16 @@ bool CDIB::GetPixel(int x, int y, DWORD* value) const
     return true;
 }
 
+}  // namespace
+
+bool CDIB::GetPixel(int x, int y, DWORD* value) const
+{
+    return ReadPixel(PixelAddress(x, y), value);
+}
+
 bool CDIB::GetMirroredPixel(int x, int y, DWORD* value) const
 {
-    const BYTE* p = MirroredPixelAddress(x, y);
-    if (!p) {
-        if (value) *value = 0;
-        WriteLog("Out of range pixel coords");
-        return false;
-    }
-    if (value) *value = PackPixel(p);
-    return true;
+    return ReadPixel(MirroredPixelAddress(x, y), value);
 }
 
 const CDIB::CopyCache* CDIB::KeyedRuns(DWORD key, bool mirrored) const

@@ -1,7 +1,7 @@
 #include "imaging/dib.h"
 
 #include "imaging/file.h"
-#include "settings/app_directory.h"
+#include "support/app_directory.h"
 #include "support/log_capture.h"
 #include "support/q3_files.h"
 
@@ -11,6 +11,7 @@
 
 using testsupport::LogCapture;
 using testsupport::Q3Spec;
+using testsupport::ScopedAppDirectory;
 
 namespace {
 
@@ -59,15 +60,6 @@ void ReferenceBlit(const CDIB& source, CDIB& target, int tx, int ty, int w, int 
             if (v != key) SetPixel(target, tx + i, ty + j, v);
         }
 }
-
-class ScopedAppDirectory {
-public:
-    explicit ScopedAppDirectory(const std::string& dir) : m_previous(AppDirectory) { AppDirectory = dir; }
-    ~ScopedAppDirectory() { AppDirectory = m_previous; }
-
-private:
-    std::string m_previous;
-};
 
 }  // namespace
 
