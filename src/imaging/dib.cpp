@@ -328,7 +328,16 @@ bool CDIB::Load(CFile& file)
     }
     std::memcpy(&info->bmiHeader, &header, kInfoHeaderBytes);
     ReplacePicture(info, pixels, static_cast<DWORD>(bytes), true);
+    PrepareCopies();
     return true;
+}
+
+// A loaded picture is mostly a sticker, drawn keyed (and, flipped, mirrored)
+// right away: its copy caches are made here rather than in the first redraw.
+void CDIB::PrepareCopies() const
+{
+    KeyedRuns(kTransparentKey, false);
+    KeyedRuns(kTransparentKey, true);
 }
 
 bool CDIB::Load(const char* name)

@@ -259,6 +259,34 @@ TEST(DIB, LoadFromAnOpenFileReadsFromItsPosition)
     EXPECT_EQ(file.Tell(), static_cast<LONG>(file.GetLength()));
 }
 
+// A loaded picture comes with its copy caches made for the sprites' key;
+// they must show the loaded pixels, and follow a later change.
+TEST(DIB, LoadedPictureCopiesKeyedAndMirroredAndFollowsChanges)
+{
+    testsupport::TempDir dir;
+    ScopedAppDirectory app(dir.path());
+    auto picture = [](int x, int y) { return (x + y) % 3 == 0 ? kTransparentKey : testsupport::Pattern(x, y); };
+    testsupport::WriteBytes(dir / "s.dat", testsupport::BuildQ3(testsupport::Picture24(7, 3, picture)));
+    CDIB sticker(32, 32);
+    ASSERT_TRUE(sticker.Load("\\s.dat"));
+    CDIB plain(7, 3), mirrored(7, 3);
+    Fill(plain, [](int, int) { return 0x010203u; });
+    Fill(mirrored, [](int, int) { return 0x010203u; });
+    sticker.Blit(&plain, 0, 0, 7, 3, 0, 0, kTransparentKey);
+    sticker.BlitMirrored(&mirrored, 0, 0, 7, 3, 0, 0, kTransparentKey);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const DWORD shown = picture(x, y) == kTransparentKey ? 0x010203u : picture(x, y);
+            EXPECT_EQ(Pixel(plain, x, y), shown) << x << "," << y;
+            EXPECT_EQ(Pixel(mirrored, 6 - x, y), shown) << x << "," << y;
+        }
+    SetPixel(sticker, 0, 0, 0x00445566);   // was transparent
+    sticker.Blit(&plain, 0, 0, 7, 3, 0, 0, kTransparentKey);
+    sticker.BlitMirrored(&mirrored, 0, 0, 7, 3, 0, 0, kTransparentKey);
+    EXPECT_EQ(Pixel(plain, 0, 0), 0x00445566u);
+    EXPECT_EQ(Pixel(mirrored, 6, 0), 0x00445566u);
+}
+
 TEST(DIBBlit, ZeroSizeChangesNothing)
 {
     CDIB source(4, 4), target(4, 4);
