@@ -5,7 +5,9 @@
 #include "picker/cell_sprite.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -378,6 +380,53 @@ TEST_F(PageTest, FailedSaveKeepsThePreviousPageFile)
     EXPECT_FALSE(doc.WriteSprites(PagePath(1)));
     EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])), saved);
     EXPECT_FALSE(std::filesystem::exists(dir.Host(std::string(PageFileTable[1]) + ".tmp")));
+}
+
+// A disk that fills up while the file is written: files of this process
+// cannot grow past the limit (the write fails with an error instead of the
+// signal that would end the process).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        m_applied = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool Applied() const { return m_applied; }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = SIG_DFL;
+    bool m_applied = false;
+};
+
+// The stream holds a small file in its buffer, so the disk's refusal shows
+// only when the file is closed, after every record was "written".
+TEST_F(PageTest, DiskFullWhenTheFileIsClosedKeepsThePreviousPageFile)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{10, 11});
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+    const std::vector<uint8_t> saved = ReadBytes(dir.Host(PageFileTable[1]));
+    for (int k = 1; k < 4; ++k) doc.NewSticker(StickerImageTable[k], k, POINT{20 * k, 21});
+    {
+        FileSizeLimit limit(40);   // the new file needs 16 + 4 x 20 bytes
+        ASSERT_TRUE(limit.Applied());
+        EXPECT_FALSE(doc.WriteSprites(PagePath(1)));
+    }
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])), saved);
+    EXPECT_FALSE(std::filesystem::exists(dir.Host(std::string(PageFileTable[1]) + ".tmp")));
+    EXPECT_TRUE(doc.WriteSprites(PagePath(1))) << "room again";
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])).size(), 96u);
 }
 
 TEST_F(PageTest, SaveThatCannotStartKeepsThePreviousPageFile)
