@@ -326,30 +326,52 @@ TEST_F(PageTest, RecordsNamingNoPictureArePassedOver)
 TEST_F(PageTest, DamagedFileWithMoreStickersThanAPageHoldsIsCut)
 {
     FileBytes f = Header();
-    for (int k = 0; k < kMaxPageStickers + 5; ++k) Record(f, {k % 4, k, k, 11, 0});
+    for (int k = 0; k < kMaxPageSprites + 5; ++k) Record(f, {k % 4, k, k, 11, 0});
     WriteBytes(dir.Host(PageFileTable[1]), f.bytes);
     CAnimDoc doc;
     ShowPage(doc);
     dir.StartLog();
     EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
-    EXPECT_EQ(Stickers(doc).size(), static_cast<size_t>(kMaxPageStickers));
-    EXPECT_EQ(Stickers(doc).back().x, kMaxPageStickers - 1);
+    EXPECT_EQ(Stickers(doc).size(), static_cast<size_t>(kMaxPageSprites));
+    EXPECT_EQ(Stickers(doc).back().x, kMaxPageSprites - 1);
     const auto log = dir.LogMessages();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "CAnimDoc::ReadSprites: a page holds at most 100 stickers; the rest is not read");
+    EXPECT_EQ(log[log.size() - 2], "CAnimDoc::ReadSprites: a page holds at most 104 sprites; the rest is not read");
     EXPECT_EQ(log.back(), "CAnimDoc::ReadSprites: END");
 }
 
 TEST_F(PageTest, FullPageEndsAtTheEndOfTheFile)
 {
     FileBytes f = Header();
-    for (int k = 0; k < kMaxPageStickers; ++k) Record(f, {k % 4, k, k, 11, 0});
+    for (int k = 0; k < 100; ++k) Record(f, {k % 4, k, k, 11, 0});
     WriteBytes(dir.Host(PageFileTable[1]), f.bytes);
     CAnimDoc doc;
     ShowPage(doc);
     dir.StartLog();
     EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
     EXPECT_EQ(doc.GetSpriteList().Count(), 104);
+    const auto log = dir.LogMessages();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "unexpected end of file");
+}
+
+// Without its corner sheet a page takes 104 stickers before the command
+// layer says it is full; all of them must come back.
+TEST_F(PageTest, FullPageWithoutCornersIsReadBackWhole)
+{
+    std::filesystem::remove(dir.Host(PageCornerSheet));
+    CAnimDoc doc;
+    ShowPage(doc);
+    for (int k = 0; k < kMaxPageSprites; ++k) doc.NewSticker(StickerImageTable[k % 4], k % 4, POINT{k, k});
+    ASSERT_EQ(doc.GetSpriteList().Count(), kMaxPageSprites);
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+
+    CAnimDoc again;
+    ShowPage(again);
+    dir.StartLog();
+    EXPECT_TRUE(again.ReadSprites(PagePath(1)));
+    EXPECT_EQ(again.GetSpriteList().Count(), kMaxPageSprites);
+    EXPECT_EQ(Stickers(again).back().x, kMaxPageSprites - 1) << "the top sticker too";
     const auto log = dir.LogMessages();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "unexpected end of file");
