@@ -92,8 +92,7 @@ void ConvertActivate(bool active)
         if (s.capture) ReleaseCapture();
         s.keys[VK_LBUTTON] = s.keys[VK_RBUTTON] = false;
     }
-    for (HWND t : std::vector<HWND>(s.topLevels))
-        if (Live(t)) SendMessageA(t, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+    SetAppActive(active);
 }
 
 }  // namespace

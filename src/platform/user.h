@@ -46,7 +46,7 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_QUIT             0x000A  // wParam: exit code
 #define WM_PAINT            0x000B
 #define WM_ERASEBKGND       0x000C  // wParam: HDC; result non-zero when erased
-#define WM_ACTIVATEAPP      0x000D  // wParam: 1 the program became active, 0 another did
+#define WM_ACTIVATEAPP      0x000D  // wParam: 1 the program became active, 0 another did; sent on each change, the first when its first window is activated
 #define WM_ACTIVATE         0x000E  // wParam: WA_*; lParam: the other window
 #define WM_SETCURSOR        0x000F  // wParam: window under the pointer; lParam: hit code, mouse message
 #define WM_NCDESTROY        0x0010

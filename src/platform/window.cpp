@@ -172,6 +172,16 @@ bool DestroyTree(HWND w)
     return true;
 }
 
+// A window of the program became active. The first time, the program
+// becomes the active application, as a desktop makes a newly started
+// program's first window the foreground. Later activations within the
+// program leave the activity alone: only the backend reports another
+// application taking or giving back the foreground.
+void NoteWindowActivated()
+{
+    if (S().appActivity == State::Activity::Unknown) SetAppActive(true);
+}
+
 LRESULT DefaultSetCursor(HWND w, WPARAM wParam, LPARAM lParam)
 {
     if ((w->style & WS_CHILD) && Live(w->parent)) {
@@ -188,6 +198,17 @@ LRESULT DefaultSetCursor(HWND w, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
+
+void SetAppActive(bool active)
+{
+    State& s = S();
+    const State::Activity wanted = active ? State::Activity::Active : State::Activity::Inactive;
+    if (s.appActivity == wanted) return;
+    s.appActivity = wanted;
+    for (HWND t : std::vector<HWND>(s.topLevels))
+        if (Live(t)) SendMessageA(t, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+}
+
 }  // namespace plat::core
 
 using namespace plat;
@@ -451,6 +472,7 @@ HWND SetActiveWindow(HWND w)
     HWND top = TopLevelOf(w);
     if (s.active != top) {
         s.active = top;
+        NoteWindowActivated();
         if (Live(old)) SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
         SendMessageA(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
     }
@@ -484,6 +506,7 @@ HWND SetFocus(HWND w)
         if (s.active != top) {
             HWND previous = s.active;
             s.active = top;
+            NoteWindowActivated();
             if (Live(previous)) SendMessageA(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
             SendMessageA(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
         }
@@ -714,6 +737,7 @@ void ResetWindowSystem()
     s.windows.clear();
     s.classes.clear();
     s.mainWindow = s.focus = s.active = s.capture = s.tracking = nullptr;
+    s.appActivity = core::State::Activity::Unknown;
     {
         std::lock_guard<std::mutex> lock(s.queueLock);
         s.queue.clear();

@@ -63,6 +63,10 @@ struct State {
     HWND active = nullptr;
     HWND capture = nullptr;
     HWND tracking = nullptr;        // TME_LEAVE requested for it
+    // Whether the program is the active application. Unknown until its first
+    // window is activated (that makes it active, as on the desktop) or the
+    // backend reports a change; WM_ACTIVATEAPP goes out only on a change.
+    enum class Activity { Unknown, Active, Inactive } appActivity = Activity::Unknown;
 
     // Queue (PostMessageA may come from any thread). The user-interface
     // thread is the one that takes messages.
@@ -97,6 +101,10 @@ POINT ClientOrigin(HWND w);                 // screen pixel of client (0, 0)
 RECT ScreenRect(HWND w);
 bool ShownDeep(HWND w);                     // visible, ancestors visible, not minimised
 bool EnabledDeep(HWND w);
+
+// Sends WM_ACTIVATEAPP to every top-level window when the program's
+// activity changes; nothing when it stays as it was.
+void SetAppActive(bool active);
 
 // Painting helpers (paint.cpp).
 std::vector<RECT> VisibleRects(HWND w);     // screen pixels
