@@ -34,8 +34,9 @@ Surface& ScreenSurface();
 
 // Shows the screen areas written since the last present through the current
 // backend. The message calls do it whenever the queue runs empty and before
-// they wait; a caller that holds the thread (a pause between two faces) can
-// present at once.
+// they wait, and Sleep before it pauses (a face set just before a pause is
+// seen during it); a caller that holds the thread otherwise can present at
+// once. Called on another thread than the user-interface one, it does nothing.
 void FlushScreen();
 
 // Destroys every window and class, empties the queue and forgets capture,

@@ -2,6 +2,7 @@
 // queue, input routing, capture, leave tracking, cursors and painting.
 #include "platform/gdi.h"
 #include "platform/headless/headless.h"
+#include "platform/system.h"
 #include "platform/user.h"
 #include "platform/window_internal.h"
 
@@ -743,6 +744,28 @@ TEST_F(WindowSystem, PresentsOncePerTurnNotPerDrawing)
     EXPECT_EQ(hl::Pixel(0, 0), RGB(255, 0, 0));
     EXPECT_EQ(hl::Pixel(94, 0), RGB(255, 0, 0));
     EXPECT_EQ(hl::Pixel(95, 0), 0xFFFFFFu);
+}
+
+// A face drawn just before a pause is seen during it; a sleep on another
+// thread (a timer's) leaves the screen to the user-interface thread.
+TEST_F(WindowSystem, ASleepShowsWhatTheThreadDrewOnlyOnTheWindowsThread)
+{
+    HWND w = Top(0, 0, 200, 200);
+    Pump();
+    HDC dc = GetDC(w);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    RECT r{0, 0, 10, 10};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    ReleaseDC(w, dc);
+    const auto before = hl::GetStats().presents;
+    std::thread other([] { plat::FlushScreen(); });
+    other.join();
+    EXPECT_EQ(hl::GetStats().presents, before);
+    EXPECT_EQ(hl::Pixel(0, 0), 0xFFFFFFu);
+    Sleep(1);
+    EXPECT_EQ(hl::GetStats().presents, before + 1);
+    EXPECT_EQ(hl::Pixel(0, 0), RGB(0, 0, 255));
 }
 
 }  // namespace
