@@ -249,13 +249,6 @@ BOOL ValidateRect(HWND w, const RECT* rect)
     return TRUE;
 }
 
-BOOL GetUpdateRect(HWND w, RECT* rect, BOOL)
-{
-    if (!Live(w)) return FALSE;
-    if (rect) *rect = w->updatePending ? w->update : RECT{0, 0, 0, 0};
-    return w->updatePending ? TRUE : FALSE;
-}
-
 BOOL UpdateWindow(HWND w)
 {
     if (!Live(w)) return FALSE;

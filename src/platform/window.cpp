@@ -279,7 +279,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     s.windows.push_back(std::move(owned));
     w->cls = cls;
     w->className = cls->name;
-    w->title = windowName ? windowName : "";
     w->style = style & ~WS_VISIBLE;   // shown after WM_CREATE
     w->exStyle = exStyle;
     w->rect = RECT{x, y, x + width, y + height};
@@ -485,11 +484,6 @@ HWND GetActiveWindow()
     return Live(S().active) ? S().active : nullptr;
 }
 
-HWND GetForegroundWindow()
-{
-    return GetActiveWindow();
-}
-
 HWND GetFocus()
 {
     return Live(S().focus) ? S().focus : nullptr;
@@ -540,11 +534,6 @@ HWND GetDlgItem(HWND parent, int id)
     for (HWND c : parent->children)
         if (c->id == id) return c;
     return nullptr;
-}
-
-int GetDlgCtrlID(HWND w)
-{
-    return Live(w) ? static_cast<int>(w->id) : 0;
 }
 
 BOOL IsChild(HWND parent, HWND w)
@@ -598,34 +587,6 @@ LONG_PTR SetWindowLongA(HWND w, int index, LONG_PTR value)
     return old;
 }
 
-BOOL SetWindowTextA(HWND w, LPCSTR text)
-{
-    if (!Live(w)) return FALSE;
-    w->title = text ? text : "";
-    return TRUE;
-}
-
-namespace {
-int CopyOut(const std::string& text, LPSTR buffer, int size)
-{
-    if (!buffer || size <= 0) return 0;
-    int n = std::min(static_cast<int>(text.size()), size - 1);
-    std::memcpy(buffer, text.data(), static_cast<size_t>(n));
-    buffer[n] = '\0';
-    return n;
-}
-}  // namespace
-
-int GetWindowTextA(HWND w, LPSTR buffer, int size)
-{
-    return Live(w) ? CopyOut(w->title, buffer, size) : 0;
-}
-
-int GetClassNameA(HWND w, LPSTR buffer, int size)
-{
-    return Live(w) ? CopyOut(w->className, buffer, size) : 0;
-}
-
 // ---------------------------------------------------------------- procedures
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND w, UINT message, WPARAM wParam, LPARAM lParam)
@@ -637,11 +598,6 @@ LRESULT SendMessageA(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!Live(w) || !w->proc) return 0;
     return w->proc(w, message, wParam, lParam);
-}
-
-BOOL InSendMessage()
-{
-    return FALSE;   // one thread: nothing is ever sent from another
 }
 
 LRESULT DefWindowProcA(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
@@ -708,14 +664,6 @@ HWND FindWindowById(int id)
 {
     for (HWND t : core::S().topLevels)
         if (HWND found = FindById(t, id)) return found;
-    return nullptr;
-}
-
-HWND FindWindowByClass(const char* className)
-{
-    if (!className) return nullptr;
-    for (HWND t : core::S().topLevels)
-        if (IsWindowVisible(t) && strcasecmp(t->className.c_str(), className) == 0) return t;
     return nullptr;
 }
 

@@ -25,7 +25,6 @@ struct WindowClass {
 struct PlatWindow {
     plat::core::WindowClass* cls = nullptr;
     std::string className;
-    std::string title;
     DWORD style = 0;
     DWORD exStyle = 0;
     RECT rect{0, 0, 0, 0};          // children: parent client coordinates; top-level: screen
@@ -76,7 +75,6 @@ struct State {
     std::deque<MSG> queue;
     bool quitPosted = false;
     int quitCode = 0;
-    DWORD lastMessageTime = 0;
 
     // Input.
     POINT cursorPos{0, 0};

@@ -64,7 +64,6 @@ bool RunModalLoop(const std::function<bool()>& finished,
 std::vector<HWND> TopLevelWindows();          // front to back
 std::vector<HWND> ChildWindows(HWND parent);  // direct children, front to back
 HWND FindWindowById(int id);                  // first visible window anywhere with that control id
-HWND FindWindowByClass(const char* className);// first visible top-level window of the class
 std::string WindowClassName(HWND window);
 
 // Counters for tests: how often the loop waited, and WM_PAINT messages made.
