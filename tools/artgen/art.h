@@ -153,7 +153,9 @@ Image MakeTitleTile();
 
 void MakeBackgrounds(ArtSet& out);
 void MakeStickersAndThumbsOf(ArtSet& out, const Image& frame, int category);
-void DrawFlipIcon(cairo_t* cr, double cx, double cy, double size, uint32_t colour);
+// The flip tool's picture; withFish false (or a small size) keeps only the
+// mirror line and the double arrow.
+void DrawFlipIcon(cairo_t* cr, double cx, double cy, double size, uint32_t colour, bool withFish = true);
 void MakeFrameArt(ArtSet& out, const Image& frame);
 void MakeFaces(ArtSet& out, const Image& frame);
 void MakeTitleArt(ArtSet& out);
