@@ -160,7 +160,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             auto found = run.counters.find("ns_per_px");
-            if (found != run.counters.end()) m_nsPerPixel[run.benchmark_name()] = found->second.value;
+            if (found == run.counters.end()) continue;
+            // Keyed by the function's name, without the repetition settings.
+            std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate) name += "_" + run.aggregate_name;
+            m_nsPerPixel[name] = found->second.value;
         }
     }
     // The median of repetitions when there are any, else the single run.
@@ -184,19 +188,32 @@ void Row(const TableReporter& r, const char* what, const char* ours, const char*
 
 }  // namespace
 
-BENCHMARK(PageBlit);
-BENCHMARK(PageMemcpy);
-BENCHMARK(BlobBlit);
-BENCHMARK(BlobBlitMirrored);
-BENCHMARK(BlobSdlRle);
-BENCHMARK(NoisyBlit);
-BENCHMARK(NoisyBlitMirrored);
-BENCHMARK(NoisySdlRle);
+// The machine is shared: nine repetitions each, in a random interleaving (set
+// in main), so a busy spell falls on both sides of a comparison; the table
+// compares medians.
+void Repeated(benchmark::internal::Benchmark* b)
+{
+    b->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.2);
+}
+
+BENCHMARK(PageBlit)->Apply(Repeated);
+BENCHMARK(PageMemcpy)->Apply(Repeated);
+BENCHMARK(BlobBlit)->Apply(Repeated);
+BENCHMARK(BlobBlitMirrored)->Apply(Repeated);
+BENCHMARK(BlobSdlRle)->Apply(Repeated);
+BENCHMARK(NoisyBlit)->Apply(Repeated);
+BENCHMARK(NoisyBlitMirrored)->Apply(Repeated);
+BENCHMARK(NoisySdlRle)->Apply(Repeated);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // A flag given on the command line comes later and wins.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%-34s %10s %10s %9s   %s\n", "ns per pixel", "ours", "reference", "ratio", "goal");

@@ -165,8 +165,8 @@ bool CAnimDoc::ReadSprites(const std::string& path)
             }
             // Checked only once a further record is there, so that a full
             // page ends like any other, at the end of the file.
-            if (made == kMaxPageStickers) {
-                WriteLog("CAnimDoc::ReadSprites: a page holds at most %i stickers; the rest is not read", kMaxPageStickers);
+            if (made == kMaxPageSprites) {
+                WriteLog("CAnimDoc::ReadSprites: a page holds at most %i sprites; the rest is not read", kMaxPageSprites);
                 break;
             }
             // A damaged file may name any index; only the table's own

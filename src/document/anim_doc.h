@@ -55,9 +55,10 @@ protected:
 // The page file: "PLUMWIK3", version 768, then one 20-byte record per sticker
 // from the bottom-most to the top-most (see WriteSprites).
 constexpr int32_t kPageFileVersion = 0x300;
-// The most stickers a page can hold (the command layer refuses more); a page
-// file with more records than this is damaged, and the rest is not read.
-constexpr int kMaxPageStickers = 100;
+// The most sprites the command layer lets onto a page: 100 stickers and the
+// four corners, or 104 stickers when the corner sheet could not be loaded. A
+// page file with more records than this is damaged, and the rest is not read.
+constexpr int kMaxPageSprites = 104;
 extern const char* const kPageFileSignature;   // "PLUMWIK3"
 
 class CAnimDoc : public CAnimDocBase {

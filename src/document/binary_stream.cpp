@@ -30,10 +30,12 @@ int32_t DecodeInt(const char in[4])
 
 }  // namespace
 
-CBinaryOutStream::CBinaryOutStream(const std::string& path)
+CBinaryOutStream::CBinaryOutStream(const std::string& path) : CBinaryOutStream(path, path) {}
+
+CBinaryOutStream::CBinaryOutStream(const std::string& path, const std::string& loggedPath)
     : std::ofstream(plat::HostPath(path.c_str()), std::ios::out | std::ios::binary | std::ios::trunc)
 {
-    WriteLog("%s", path.c_str());
+    WriteLog("%s", loggedPath.c_str());
     if (!is_open()) throw StreamError{kStreamCouldntOpen};
 }
 

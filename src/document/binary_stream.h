@@ -20,6 +20,9 @@ class CBinaryOutStream : public std::ofstream {
 public:
     // Creates or empties the file (the name may hold backslashes) and logs the path.
     explicit CBinaryOutStream(const std::string& path);
+    // Opens path but logs loggedPath: a file written under a temporary name
+    // is logged under the name it is about to replace.
+    CBinaryOutStream(const std::string& path, const std::string& loggedPath);
     void WriteInt(int32_t value);
     void WriteString(const std::string& text);
 };

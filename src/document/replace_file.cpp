@@ -1,20 +1,8 @@
 #include "document/replace_file.h"
 
-#include "diagnostics/log.h"
 #include "platform/files.h"
 
 namespace {
-
-// The stream logs the path it opens; here that would be the temporary name,
-// so its line is held back and the target's line written instead.
-class LogSilence {
-public:
-    LogSilence() : m_saved(LogEnabled) { LogEnabled = 0; }
-    ~LogSilence() { LogEnabled = m_saved; }
-
-private:
-    int m_saved;
-};
 
 bool FlushToDisk(const std::string& path)
 {
@@ -44,19 +32,7 @@ void CFileReplacement::Discard()
 std::unique_ptr<CBinaryOutStream> CFileReplacement::Open()
 {
     m_pending = true;
-    std::unique_ptr<CBinaryOutStream> stream;
-    const char* error = nullptr;
-    {
-        LogSilence silence;
-        try {
-            stream = std::make_unique<CBinaryOutStream>(m_temporary);
-        } catch (const StreamError& e) {
-            error = e.text;
-        }
-    }
-    WriteLog("%s", m_target.c_str());
-    if (error) throw StreamError{error};
-    return stream;
+    return std::make_unique<CBinaryOutStream>(m_temporary, m_target);
 }
 
 bool CFileReplacement::Commit(std::unique_ptr<CBinaryOutStream> stream)

@@ -295,9 +295,12 @@ bool CDIB::Load(CFile& file)
         WriteLog("CDIB::Load: Bad header read.");
         return false;
     }
-    // The pictures are 24-bit, uncompressed, bottom-up; anything else would be
-    // read as garbage, and absurd sizes must not reach the allocator.
-    if (!SaneDimensions(header.biWidth, header.biHeight) || header.biBitCount != 24 || header.biCompression != BI_RGB) {
+    // The pictures are 24-bit, uncompressed, bottom-up, their rows right after
+    // a 40-byte info header; anything else would be read as garbage, and
+    // absurd sizes must not reach the allocator.
+    const bool plainLayout = header.biSize == kInfoHeaderBytes && fileHeader.bfOffBits >= kFileHeaderBytes + kInfoHeaderBytes;
+    if (!plainLayout || !SaneDimensions(header.biWidth, header.biHeight) || header.biBitCount != 24 ||
+        header.biCompression != BI_RGB) {
         WriteLog("CDIB::Load: Unsupported picture header.");
         return false;
     }
@@ -325,7 +328,16 @@ bool CDIB::Load(CFile& file)
     }
     std::memcpy(&info->bmiHeader, &header, kInfoHeaderBytes);
     ReplacePicture(info, pixels, static_cast<DWORD>(bytes), true);
+    PrepareCopies();
     return true;
+}
+
+// A loaded picture is mostly a sticker, drawn keyed (and, flipped, mirrored)
+// right away: its copy caches are made here rather than in the first redraw.
+void CDIB::PrepareCopies() const
+{
+    KeyedRuns(kTransparentKey, false);
+    KeyedRuns(kTransparentKey, true);
 }
 
 bool CDIB::Load(const char* name)
@@ -367,9 +379,11 @@ BYTE* CDIB::MirroredPixelAddress(int x, int y)
     return const_cast<BYTE*>(static_cast<const CDIB*>(this)->MirroredPixelAddress(x, y));
 }
 
-bool CDIB::GetPixel(int x, int y, DWORD* value) const
+namespace {
+
+// The packed value of the pixel at p; null (outside the picture) gives 0 and a log line.
+bool ReadPixel(const BYTE* p, DWORD* value)
 {
-    const BYTE* p = PixelAddress(x, y);
     if (!p) {
         if (value) *value = 0;
         WriteLog("Out of range pixel coords");
@@ -379,16 +393,16 @@ bool CDIB::GetPixel(int x, int y, DWORD* value) const
     return true;
 }
 
+}  // namespace
+
+bool CDIB::GetPixel(int x, int y, DWORD* value) const
+{
+    return ReadPixel(PixelAddress(x, y), value);
+}
+
 bool CDIB::GetMirroredPixel(int x, int y, DWORD* value) const
 {
-    const BYTE* p = MirroredPixelAddress(x, y);
-    if (!p) {
-        if (value) *value = 0;
-        WriteLog("Out of range pixel coords");
-        return false;
-    }
-    if (value) *value = PackPixel(p);
-    return true;
+    return ReadPixel(MirroredPixelAddress(x, y), value);
 }
 
 const CDIB::CopyCache* CDIB::KeyedRuns(DWORD key, bool mirrored) const

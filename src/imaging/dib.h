@@ -14,6 +14,9 @@ class CFile;
 // The key that matches no pixel: copy everything.
 constexpr DWORD NO_KEY = 0xFFFFFFFFu;
 
+// The transparent key colour of every sprite: magenta.
+constexpr DWORD kTransparentKey = 0x00FF00FFu;
+
 // Largest width or height a picture may have; headers asking for more are refused.
 constexpr int kMaxImageDimension = 16384;
 
@@ -70,6 +73,7 @@ private:
     void ReplacePicture(BITMAPINFO* info, BYTE* pixels, DWORD byteCount, bool owns);
     void FreePicture();
     const CopyCache* KeyedRuns(DWORD key, bool mirrored) const;
+    void PrepareCopies() const;
     void BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, BYTE* dst, size_t dstStride, int tx,
                    int ty, int width, int height, int sx, int sy, DWORD key, bool mirrored) const;
 
@@ -78,8 +82,9 @@ private:
     DWORD m_nByteCount = 0;          // stride * height
     bool m_bOwnsPixels = false;
     // Opaque runs of each row for the last key used (and a mirrored copy of
-    // the pixels with its runs), made on the first keyed copy after the pixels
-    // last changed.
+    // the pixels with its runs): made for the sprites' key when a picture is
+    // loaded, dropped whenever the pixels may change, and made again by the
+    // next copy that needs them.
     mutable std::unique_ptr<CopyCache> m_pCache;
     mutable std::unique_ptr<CopyCache> m_pMirrorCache;
 };

@@ -102,12 +102,18 @@ void NotifyClicked(HWND button)
     SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
+// The program's button handlers count a position on the line just right of
+// or below the button (x = width, y = height) as inside, and show the face a
+// release there selects. The button agrees, so that such a release also
+// sends its command and the face never claims a click that did not happen.
+// Only a captured position can be there, one pixel off the button.
 bool InsideClient(HWND button, LPARAM position)
 {
     RECT client;
     GetClientRect(button, &client);
-    POINT p{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
-    return PtInRect(&client, p) != FALSE;
+    const int x = GET_X_LPARAM(position);
+    const int y = GET_Y_LPARAM(position);
+    return x >= client.left && x <= client.right && y >= client.top && y <= client.bottom;
 }
 
 // Ends a press without a click (capture taken away, focus lost).

@@ -4,7 +4,9 @@
 // WM_DRAWITEM to its parent with a DRAWITEMSTRUCT whenever its face must be
 // drawn (painted, pressed or released, pushed state set, focus changed) and
 // WM_COMMAND (MAKEWPARAM(id, BN_CLICKED), the button's handle) when a click is
-// released over it.
+// released over it. "Over it" takes in the line just right of and below it
+// (x = width, y = height), where the program's button handlers also see the
+// pointer inside.
 #pragma once
 
 #include "platform/types.h"

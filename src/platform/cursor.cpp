@@ -90,11 +90,6 @@ HCURSOR SetCursor(HCURSOR c)
     return previous;
 }
 
-HCURSOR GetCursor()
-{
-    return S().cursor;
-}
-
 int ShowCursor(BOOL show)
 {
     State& s = S();

@@ -48,7 +48,8 @@ typedef DLGITEMTEMPLATE* LPDLGITEMTEMPLATEA;
 
 typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
-// Global memory. A handle is the block itself; locking returns its payload.
+// Global memory. Blocks never move: a handle is the address of the block's
+// payload, which locking returns, so a template can be handed over by either.
 #define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002
 #define GMEM_ZEROINIT 0x0040

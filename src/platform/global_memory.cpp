@@ -1,5 +1,9 @@
-// Global memory blocks. The handle is the block header, so a handle that is
-// not one of ours is recognised (the magic word) instead of being trusted.
+// Global memory blocks. Blocks never move, so a handle is the block's
+// payload address, as a fixed block's handle is on the desktop: a template
+// built in a block can be handed over by its handle as well as by the locked
+// pointer. The header sits just before the payload; a handle is looked up
+// among the live blocks before the header is read, so a foreign one is
+// refused instead of trusted.
 #include "platform/dialogs.h"
 
 #include <cstdlib>
@@ -34,18 +38,19 @@ std::set<BlockHeader*>& LiveBlocks()
     return blocks;
 }
 
-BlockHeader* FromHandle(HGLOBAL handle)
-{
-    if (!handle) return nullptr;
-    auto* header = static_cast<BlockHeader*>(handle);
-    std::lock_guard<std::mutex> lock(BlocksMutex());
-    if (!LiveBlocks().count(header)) return nullptr;
-    return header->magic == kBlockMagic ? header : nullptr;
-}
-
 uint8_t* Payload(BlockHeader* header)
 {
     return reinterpret_cast<uint8_t*>(header + 1);
+}
+
+BlockHeader* FromHandle(HGLOBAL handle)
+{
+    if (!handle) return nullptr;
+    // Computed on the address value: the handle is not yet known to be ours.
+    auto* header = reinterpret_cast<BlockHeader*>(reinterpret_cast<uintptr_t>(handle) - sizeof(BlockHeader));
+    std::lock_guard<std::mutex> lock(BlocksMutex());
+    if (!LiveBlocks().count(header)) return nullptr;
+    return header->magic == kBlockMagic ? header : nullptr;
 }
 
 }  // namespace
@@ -59,7 +64,7 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
     if (flags & GMEM_ZEROINIT) std::memset(Payload(header), 0, bytes);
     std::lock_guard<std::mutex> lock(BlocksMutex());
     LiveBlocks().insert(header);
-    return header;
+    return Payload(header);
 }
 
 LPVOID GlobalLock(HGLOBAL block)

@@ -92,8 +92,7 @@ void ConvertActivate(bool active)
         if (s.capture) ReleaseCapture();
         s.keys[VK_LBUTTON] = s.keys[VK_RBUTTON] = false;
     }
-    for (HWND t : std::vector<HWND>(s.topLevels))
-        if (Live(t)) SendMessageA(t, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+    SetAppActive(active);
 }
 
 }  // namespace
@@ -249,11 +248,6 @@ BOOL ScreenToClient(HWND w, POINT* p)
     return TRUE;
 }
 
-HWND WindowFromPoint(POINT screen)
-{
-    return HitTest(screen);
-}
-
 BOOL GetCursorPos(POINT* p)
 {
     if (!p) return FALSE;
@@ -288,32 +282,4 @@ BOOL ClipCursor(const RECT* screenRect)
     POINT inside = ClampPointer(s.cursorPos);
     if (inside.x != s.cursorPos.x || inside.y != s.cursorPos.y) SetCursorPos(inside.x, inside.y);
     return TRUE;
-}
-
-BOOL GetClipCursor(RECT* screenRect)
-{
-    if (!screenRect) return FALSE;
-    const State& s = S();
-    *screenRect = s.clipping ? s.clip : RECT{0, 0, plat::kScreenWidth, plat::kScreenHeight};
-    return TRUE;
-}
-
-short GetKeyState(int vk)
-{
-    if (vk <= 0 || vk > 255) return 0;
-    return S().keys[vk] ? static_cast<short>(0x8000) : 0;
-}
-
-short GetAsyncKeyState(int vk)
-{
-    return GetKeyState(vk);
-}
-
-int GetSystemMetrics(int index)
-{
-    switch (index) {
-    case SM_CXSCREEN: return plat::kScreenWidth;
-    case SM_CYSCREEN: return plat::kScreenHeight;
-    default: return 0;
-    }
 }

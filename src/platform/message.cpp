@@ -36,7 +36,6 @@ bool Fetch(MSG* out, HWND filter, UINT low, UINT high, bool remove)
             if (it != s.queue.end()) {
                 *out = *it;
                 if (remove) s.queue.erase(it);
-                s.lastMessageTime = out->time;
                 return true;
             }
             const bool quitWanted = !filter && ((low == 0 && high == 0) || (WM_QUIT >= low && WM_QUIT <= high));
@@ -161,11 +160,6 @@ BOOL WaitMessage()
     if (Fetch(&m, nullptr, 0, 0, false)) return TRUE;
     WaitForInput();
     return TRUE;
-}
-
-DWORD GetMessageTime()
-{
-    return S().lastMessageTime;
 }
 
 namespace {

@@ -198,6 +198,11 @@ Surface& ScreenSurface()
 void FlushScreen()
 {
     State& s = S();
+    // The screen and its written areas belong to the user-interface thread
+    // (the one that makes windows and takes messages, once there is one); a
+    // sleep on another thread (a timer's) has nothing of its own to show.
+    const std::thread::id ui = s.uiThread.load(std::memory_order_relaxed);
+    if (ui != std::thread::id{} && ui != std::this_thread::get_id()) return;
     if (s.dirty.empty()) return;
     const BackendOps* backend = CurrentBackend();
     if (backend && backend->Present) {
@@ -242,13 +247,6 @@ BOOL ValidateRect(HWND w, const RECT* rect)
         w->update = all;
     }
     return TRUE;
-}
-
-BOOL GetUpdateRect(HWND w, RECT* rect, BOOL)
-{
-    if (!Live(w)) return FALSE;
-    if (rect) *rect = w->updatePending ? w->update : RECT{0, 0, 0, 0};
-    return w->updatePending ? TRUE : FALSE;
 }
 
 BOOL UpdateWindow(HWND w)

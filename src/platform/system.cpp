@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include "platform/backend.h"
+#include "platform/window_internal.h"
 
 #include <atomic>
 #include <cerrno>
@@ -39,6 +40,9 @@ DWORD timeGetTime()
 
 void Sleep(DWORD milliseconds)
 {
+    // What the thread drew before the pause is seen during it (a button shown
+    // pressed for a moment before its command runs).
+    plat::FlushScreen();
     const plat::BackendOps* backend = plat::CurrentBackend();
     if (backend && backend->Delay) {
         backend->Delay(milliseconds);

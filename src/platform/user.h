@@ -46,7 +46,7 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_QUIT             0x000A  // wParam: exit code
 #define WM_PAINT            0x000B
 #define WM_ERASEBKGND       0x000C  // wParam: HDC; result non-zero when erased
-#define WM_ACTIVATEAPP      0x000D  // wParam: 1 the program became active, 0 another did
+#define WM_ACTIVATEAPP      0x000D  // wParam: 1 the program became active, 0 another did; sent on each change, the first when its first window is activated
 #define WM_ACTIVATE         0x000E  // wParam: WA_*; lParam: the other window
 #define WM_SETCURSOR        0x000F  // wParam: window under the pointer; lParam: hit code, mouse message
 #define WM_NCDESTROY        0x0010
@@ -314,23 +314,16 @@ BOOL IsWindowEnabled(HWND window);
 BOOL SetForegroundWindow(HWND window);
 HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
-HWND GetForegroundWindow();
 HWND GetParent(HWND window);                           // parent of a child, owner of an owned window
 HWND GetDesktopWindow();
 HWND GetDlgItem(HWND parent, int id);
-int GetDlgCtrlID(HWND window);
 BOOL IsChild(HWND parent, HWND window);
-HWND WindowFromPoint(POINT screenPoint);
 
 // 64-bit host: the long values are LONG_PTR so that procedures and handles fit.
 LONG_PTR GetWindowLongA(HWND window, int index);
 LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value);   // previous value
 #define GetWindowLongPtrA GetWindowLongA
 #define SetWindowLongPtrA SetWindowLongA
-
-BOOL SetWindowTextA(HWND window, LPCSTR text);
-int GetWindowTextA(HWND window, LPSTR buffer, int size);
-int GetClassNameA(HWND window, LPSTR buffer, int size);
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // WM_CLOSE destroys the window; WM_ERASEBKGND fills the client area with the
@@ -353,14 +346,11 @@ BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* msg);                 // posts WM_CHAR for keys with a character
 LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exitCode);
-DWORD GetMessageTime();
-BOOL InSendMessage();
 
 // ---------------------------------------------------------------- painting
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);   // null rect: whole client area
 BOOL ValidateRect(HWND window, const RECT* rect);
-BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND window);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
@@ -378,14 +368,6 @@ BOOL ScreenToClient(HWND window, POINT* point);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);                       // the backend reports the move as a mouse move
 BOOL ClipCursor(const RECT* screenRect);               // null: free
-BOOL GetClipCursor(RECT* screenRect);
 int ShowCursor(BOOL show);                             // the new display count; shown while >= 0
 HCURSOR SetCursor(HCURSOR cursor);                     // previous cursor; null hides the image
-HCURSOR GetCursor();
-// High bit set while the key (VK_*, also VK_LBUTTON/VK_RBUTTON) is down.
-short GetKeyState(int vk);
-short GetAsyncKeyState(int vk);
 
-#define SM_CXSCREEN         0
-#define SM_CYSCREEN         1
-int GetSystemMetrics(int index);

@@ -172,6 +172,16 @@ bool DestroyTree(HWND w)
     return true;
 }
 
+// A window of the program became active. The first time, the program
+// becomes the active application, as a desktop makes a newly started
+// program's first window the foreground. Later activations within the
+// program leave the activity alone: only the backend reports another
+// application taking or giving back the foreground.
+void NoteWindowActivated()
+{
+    if (S().appActivity == State::Activity::Unknown) SetAppActive(true);
+}
+
 LRESULT DefaultSetCursor(HWND w, WPARAM wParam, LPARAM lParam)
 {
     if ((w->style & WS_CHILD) && Live(w->parent)) {
@@ -188,6 +198,17 @@ LRESULT DefaultSetCursor(HWND w, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
+
+void SetAppActive(bool active)
+{
+    State& s = S();
+    const State::Activity wanted = active ? State::Activity::Active : State::Activity::Inactive;
+    if (s.appActivity == wanted) return;
+    s.appActivity = wanted;
+    for (HWND t : std::vector<HWND>(s.topLevels))
+        if (Live(t)) SendMessageA(t, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+}
+
 }  // namespace plat::core
 
 using namespace plat;
@@ -258,7 +279,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     s.windows.push_back(std::move(owned));
     w->cls = cls;
     w->className = cls->name;
-    w->title = windowName ? windowName : "";
     w->style = style & ~WS_VISIBLE;   // shown after WM_CREATE
     w->exStyle = exStyle;
     w->rect = RECT{x, y, x + width, y + height};
@@ -451,6 +471,7 @@ HWND SetActiveWindow(HWND w)
     HWND top = TopLevelOf(w);
     if (s.active != top) {
         s.active = top;
+        NoteWindowActivated();
         if (Live(old)) SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
         SendMessageA(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
     }
@@ -461,11 +482,6 @@ HWND SetActiveWindow(HWND w)
 HWND GetActiveWindow()
 {
     return Live(S().active) ? S().active : nullptr;
-}
-
-HWND GetForegroundWindow()
-{
-    return GetActiveWindow();
 }
 
 HWND GetFocus()
@@ -484,6 +500,7 @@ HWND SetFocus(HWND w)
         if (s.active != top) {
             HWND previous = s.active;
             s.active = top;
+            NoteWindowActivated();
             if (Live(previous)) SendMessageA(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
             SendMessageA(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
         }
@@ -517,11 +534,6 @@ HWND GetDlgItem(HWND parent, int id)
     for (HWND c : parent->children)
         if (c->id == id) return c;
     return nullptr;
-}
-
-int GetDlgCtrlID(HWND w)
-{
-    return Live(w) ? static_cast<int>(w->id) : 0;
 }
 
 BOOL IsChild(HWND parent, HWND w)
@@ -575,34 +587,6 @@ LONG_PTR SetWindowLongA(HWND w, int index, LONG_PTR value)
     return old;
 }
 
-BOOL SetWindowTextA(HWND w, LPCSTR text)
-{
-    if (!Live(w)) return FALSE;
-    w->title = text ? text : "";
-    return TRUE;
-}
-
-namespace {
-int CopyOut(const std::string& text, LPSTR buffer, int size)
-{
-    if (!buffer || size <= 0) return 0;
-    int n = std::min(static_cast<int>(text.size()), size - 1);
-    std::memcpy(buffer, text.data(), static_cast<size_t>(n));
-    buffer[n] = '\0';
-    return n;
-}
-}  // namespace
-
-int GetWindowTextA(HWND w, LPSTR buffer, int size)
-{
-    return Live(w) ? CopyOut(w->title, buffer, size) : 0;
-}
-
-int GetClassNameA(HWND w, LPSTR buffer, int size)
-{
-    return Live(w) ? CopyOut(w->className, buffer, size) : 0;
-}
-
 // ---------------------------------------------------------------- procedures
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND w, UINT message, WPARAM wParam, LPARAM lParam)
@@ -614,11 +598,6 @@ LRESULT SendMessageA(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!Live(w) || !w->proc) return 0;
     return w->proc(w, message, wParam, lParam);
-}
-
-BOOL InSendMessage()
-{
-    return FALSE;   // one thread: nothing is ever sent from another
 }
 
 LRESULT DefWindowProcA(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
@@ -688,14 +667,6 @@ HWND FindWindowById(int id)
     return nullptr;
 }
 
-HWND FindWindowByClass(const char* className)
-{
-    if (!className) return nullptr;
-    for (HWND t : core::S().topLevels)
-        if (IsWindowVisible(t) && strcasecmp(t->className.c_str(), className) == 0) return t;
-    return nullptr;
-}
-
 std::string WindowClassName(HWND w)
 {
     return core::Live(w) ? w->className : std::string();
@@ -714,6 +685,7 @@ void ResetWindowSystem()
     s.windows.clear();
     s.classes.clear();
     s.mainWindow = s.focus = s.active = s.capture = s.tracking = nullptr;
+    s.appActivity = core::State::Activity::Unknown;
     {
         std::lock_guard<std::mutex> lock(s.queueLock);
         s.queue.clear();

@@ -25,7 +25,6 @@ struct WindowClass {
 struct PlatWindow {
     plat::core::WindowClass* cls = nullptr;
     std::string className;
-    std::string title;
     DWORD style = 0;
     DWORD exStyle = 0;
     RECT rect{0, 0, 0, 0};          // children: parent client coordinates; top-level: screen
@@ -63,6 +62,10 @@ struct State {
     HWND active = nullptr;
     HWND capture = nullptr;
     HWND tracking = nullptr;        // TME_LEAVE requested for it
+    // Whether the program is the active application. Unknown until its first
+    // window is activated (that makes it active, as on the desktop) or the
+    // backend reports a change; WM_ACTIVATEAPP goes out only on a change.
+    enum class Activity { Unknown, Active, Inactive } appActivity = Activity::Unknown;
 
     // Queue (PostMessageA may come from any thread). The user-interface
     // thread is the one that takes messages.
@@ -72,7 +75,6 @@ struct State {
     std::deque<MSG> queue;
     bool quitPosted = false;
     int quitCode = 0;
-    DWORD lastMessageTime = 0;
 
     // Input.
     POINT cursorPos{0, 0};
@@ -97,6 +99,10 @@ POINT ClientOrigin(HWND w);                 // screen pixel of client (0, 0)
 RECT ScreenRect(HWND w);
 bool ShownDeep(HWND w);                     // visible, ancestors visible, not minimised
 bool EnabledDeep(HWND w);
+
+// Sends WM_ACTIVATEAPP to every top-level window when the program's
+// activity changes; nothing when it stays as it was.
+void SetAppActive(bool active);
 
 // Painting helpers (paint.cpp).
 std::vector<RECT> VisibleRects(HWND w);     // screen pixels

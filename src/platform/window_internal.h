@@ -34,8 +34,9 @@ Surface& ScreenSurface();
 
 // Shows the screen areas written since the last present through the current
 // backend. The message calls do it whenever the queue runs empty and before
-// they wait; a caller that holds the thread (a pause between two faces) can
-// present at once.
+// they wait, and Sleep before it pauses (a face set just before a pause is
+// seen during it); a caller that holds the thread otherwise can present at
+// once. Called on another thread than the user-interface one, it does nothing.
 void FlushScreen();
 
 // Destroys every window and class, empties the queue and forgets capture,
@@ -63,7 +64,6 @@ bool RunModalLoop(const std::function<bool()>& finished,
 std::vector<HWND> TopLevelWindows();          // front to back
 std::vector<HWND> ChildWindows(HWND parent);  // direct children, front to back
 HWND FindWindowById(int id);                  // first visible window anywhere with that control id
-HWND FindWindowByClass(const char* className);// first visible top-level window of the class
 std::string WindowClassName(HWND window);
 
 // Counters for tests: how often the loop waited, and WM_PAINT messages made.

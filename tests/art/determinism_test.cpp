@@ -24,12 +24,16 @@ TEST(ArtGenerator, WritesTheSameBytesEveryTime)
         ++compared;
     }
     EXPECT_EQ(compared, 474);
-    // The pictures among the resources (the sound effects come from elsewhere).
-    for (const char* blob : {"AboutDialogBkg.dib", "OKButtonUp.dib", "HandCursor.cur", "icon100.ico"}) {
-        SCOPED_TRACE(blob);
-        EXPECT_EQ(testsupport::ReadBytes(dir / (std::string("generated/blobs/") + blob)),
-                  testsupport::ReadBytes(std::string(PLUMWIK_GENERATED_DIR) + "/blobs/" + blob));
+    // Every picture among the resources (the sound effects come from elsewhere
+    // and were not handed to this run).
+    int blobs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "generated/blobs")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(testsupport::ReadBytes(entry.path().string()),
+                  testsupport::ReadBytes(std::string(PLUMWIK_GENERATED_DIR) + "/blobs/" + entry.path().filename().string()));
+        ++blobs;
     }
+    EXPECT_EQ(blobs, 15) << "six cursors, two button pictures, six dialog pictures and the icon";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -85,6 +86,29 @@ TEST_F(ProgramResources, DialogPicturesLeaveThePlaceOfTheButtonPlain)
                 if (p != first) ++drawn;
             }
         EXPECT_GT(drawn, 5000);
+    }
+}
+
+// The button is copied whole over the plain frame: its corners, outside the
+// rounded button, must be the frame's own colour or a box shows around it.
+TEST_F(ProgramResources, OkButtonCornersMatchThePlainFrameOfEveryDialog)
+{
+    for (const char* b : {"OKButtonUp", "OKButtonDown"}) {
+        CDIB button(32, 32);
+        AttachBitmap(button, b);
+        for (const char* d : {"NewStkrDialogBkg", "MoveStkrDialogBkg", "FlipStkrDialogBkg", "RemoveStkrDialogBkg",
+                              "NoMoreDialogBkg", "AboutDialogBkg"}) {
+            SCOPED_TRACE(std::string(b) + " on " + d);
+            CDIB dialog(32, 32);
+            AttachBitmap(dialog, d);
+            DWORD frame = 0;
+            ASSERT_TRUE(dialog.GetPixel(114, 296, &frame));
+            for (auto [x, y] : {std::pair{0, 0}, std::pair{127, 0}, std::pair{0, 49}, std::pair{127, 49}}) {
+                DWORD corner = 0;
+                ASSERT_TRUE(button.GetPixel(x, y, &corner));
+                EXPECT_EQ(corner, frame) << x << "," << y;
+            }
+        }
     }
 }
 

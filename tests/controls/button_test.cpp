@@ -195,6 +195,33 @@ TEST_F(ButtonTest, ReleaseOutsideSendsNoCommand)
     EXPECT_TRUE(g_commands.empty());
 }
 
+// The program's own handlers count x <= width and y <= height as inside; the
+// button's pressed face and its command follow the same edge. The button
+// is 60 by 60 at (100, 100), so screen 160 is client 60.
+TEST_F(ButtonTest, TheLineJustPastTheRightAndBottomEdgesCountsAsInside)
+{
+    struct Case {
+        int x, y;
+        bool inside;
+    };
+    const Case cases[] = {
+        {160, 130, true}, {130, 160, true}, {160, 160, true},
+        {161, 130, false}, {130, 161, false}, {99, 130, false}, {130, 99, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "release at " << c.x << ", " << c.y);
+        g_commands.clear();
+        MoveMouse(130, 130);
+        PressButton();
+        MoveMouse(c.x, c.y);
+        Pump();
+        EXPECT_EQ(SendMessageA(m_button, BM_GETSTATE, 0, 0) & BST_PUSHED, c.inside ? BST_PUSHED : 0);
+        ReleaseButton();
+        Pump();
+        EXPECT_EQ(g_commands.size(), c.inside ? 1u : 0u);
+    }
+}
+
 TEST_F(ButtonTest, SetStateAsksForASelectionDrawEveryTime)
 {
     TakeDraws();

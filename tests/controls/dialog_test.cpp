@@ -203,6 +203,16 @@ TEST_F(DialogTest, MeasuresCentresAndReturnsOneOnEnter)
     EXPECT_EQ(g_log.commands[0], static_cast<WPARAM>(IDOK));
 }
 
+// The program hands the built template over by its unlocked handle.
+TEST_F(DialogTest, TheTemplatesHandleServesAsTheTemplate)
+{
+    plat::headless::ScheduleAction(plat::headless::Now() + 10, [] { plat::headless::Key(VK_RETURN); });
+    INT_PTR result = DialogBoxIndirectParamA(nullptr, static_cast<LPCDLGTEMPLATEA>(m_template), m_owner,
+                                             OkDialogProc, 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(g_log.initDialogs, 1);
+}
+
 TEST_F(DialogTest, EscapeReturnsTwoAndClicksElsewhereDoNothing)
 {
     INT_PTR result = RunDialog([&] {

@@ -5,7 +5,9 @@
 #include "picker/cell_sprite.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -324,30 +326,52 @@ TEST_F(PageTest, RecordsNamingNoPictureArePassedOver)
 TEST_F(PageTest, DamagedFileWithMoreStickersThanAPageHoldsIsCut)
 {
     FileBytes f = Header();
-    for (int k = 0; k < kMaxPageStickers + 5; ++k) Record(f, {k % 4, k, k, 11, 0});
+    for (int k = 0; k < kMaxPageSprites + 5; ++k) Record(f, {k % 4, k, k, 11, 0});
     WriteBytes(dir.Host(PageFileTable[1]), f.bytes);
     CAnimDoc doc;
     ShowPage(doc);
     dir.StartLog();
     EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
-    EXPECT_EQ(Stickers(doc).size(), static_cast<size_t>(kMaxPageStickers));
-    EXPECT_EQ(Stickers(doc).back().x, kMaxPageStickers - 1);
+    EXPECT_EQ(Stickers(doc).size(), static_cast<size_t>(kMaxPageSprites));
+    EXPECT_EQ(Stickers(doc).back().x, kMaxPageSprites - 1);
     const auto log = dir.LogMessages();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "CAnimDoc::ReadSprites: a page holds at most 100 stickers; the rest is not read");
+    EXPECT_EQ(log[log.size() - 2], "CAnimDoc::ReadSprites: a page holds at most 104 sprites; the rest is not read");
     EXPECT_EQ(log.back(), "CAnimDoc::ReadSprites: END");
 }
 
 TEST_F(PageTest, FullPageEndsAtTheEndOfTheFile)
 {
     FileBytes f = Header();
-    for (int k = 0; k < kMaxPageStickers; ++k) Record(f, {k % 4, k, k, 11, 0});
+    for (int k = 0; k < 100; ++k) Record(f, {k % 4, k, k, 11, 0});
     WriteBytes(dir.Host(PageFileTable[1]), f.bytes);
     CAnimDoc doc;
     ShowPage(doc);
     dir.StartLog();
     EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
     EXPECT_EQ(doc.GetSpriteList().Count(), 104);
+    const auto log = dir.LogMessages();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "unexpected end of file");
+}
+
+// Without its corner sheet a page takes 104 stickers before the command
+// layer says it is full; all of them must come back.
+TEST_F(PageTest, FullPageWithoutCornersIsReadBackWhole)
+{
+    std::filesystem::remove(dir.Host(PageCornerSheet));
+    CAnimDoc doc;
+    ShowPage(doc);
+    for (int k = 0; k < kMaxPageSprites; ++k) doc.NewSticker(StickerImageTable[k % 4], k % 4, POINT{k, k});
+    ASSERT_EQ(doc.GetSpriteList().Count(), kMaxPageSprites);
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+
+    CAnimDoc again;
+    ShowPage(again);
+    dir.StartLog();
+    EXPECT_TRUE(again.ReadSprites(PagePath(1)));
+    EXPECT_EQ(again.GetSpriteList().Count(), kMaxPageSprites);
+    EXPECT_EQ(Stickers(again).back().x, kMaxPageSprites - 1) << "the top sticker too";
     const auto log = dir.LogMessages();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "unexpected end of file");
@@ -378,6 +402,53 @@ TEST_F(PageTest, FailedSaveKeepsThePreviousPageFile)
     EXPECT_FALSE(doc.WriteSprites(PagePath(1)));
     EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])), saved);
     EXPECT_FALSE(std::filesystem::exists(dir.Host(std::string(PageFileTable[1]) + ".tmp")));
+}
+
+// A disk that fills up while the file is written: files of this process
+// cannot grow past the limit (the write fails with an error instead of the
+// signal that would end the process).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        m_applied = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool Applied() const { return m_applied; }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = SIG_DFL;
+    bool m_applied = false;
+};
+
+// The stream holds a small file in its buffer, so the disk's refusal shows
+// only when the file is closed, after every record was "written".
+TEST_F(PageTest, DiskFullWhenTheFileIsClosedKeepsThePreviousPageFile)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{10, 11});
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+    const std::vector<uint8_t> saved = ReadBytes(dir.Host(PageFileTable[1]));
+    for (int k = 1; k < 4; ++k) doc.NewSticker(StickerImageTable[k], k, POINT{20 * k, 21});
+    {
+        FileSizeLimit limit(40);   // the new file needs 16 + 4 x 20 bytes
+        ASSERT_TRUE(limit.Applied());
+        EXPECT_FALSE(doc.WriteSprites(PagePath(1)));
+    }
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])), saved);
+    EXPECT_FALSE(std::filesystem::exists(dir.Host(std::string(PageFileTable[1]) + ".tmp")));
+    EXPECT_TRUE(doc.WriteSprites(PagePath(1))) << "room again";
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])).size(), 96u);
 }
 
 TEST_F(PageTest, SaveThatCannotStartKeepsThePreviousPageFile)

@@ -171,6 +171,11 @@ TEST(Sprite, RecordIsFiveLittleEndianIntegers)
     EXPECT_EQ(back.GetY(), 300);
     EXPECT_EQ(back.GetDepth(), 12);
     EXPECT_TRUE(back.IsFlipped());
+
+    // A damaged file may store any non-zero value; it is written back as 1.
+    sprite.SetFlipped(5);
+    sprite.WriteToFile(path);
+    EXPECT_EQ(ReadBytes(path), expected);
 }
 
 TEST(Sprite, ShortRecordRaisesEndOfFile)

@@ -2,12 +2,15 @@
 
 #include "imaging/file.h"
 #include "platform/gdi_internal.h"
-#include "settings/app_directory.h"
+#include "support/app_directory.h"
+#include "support/canvas.h"
 #include "support/log_capture.h"
 #include "support/q3_files.h"
 
 #include <gtest/gtest.h>
 
+using testsupport::At;
+using testsupport::Canvas;
 using testsupport::LogCapture;
 using testsupport::Q3Spec;
 
@@ -19,42 +22,10 @@ public:
     CopyingSection() { m_bDrawByCopy = true; }
 };
 
-DWORD At(const plat::Surface& s, int x, int y)
-{
-    const uint8_t* p = plat::SurfaceRow(s, y) + 3 * x;
-    return p[2] | p[1] << 8 | p[0] << 16;
-}
-
-struct Canvas {
-    Canvas(int width, int height)
-    {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, width, height);
-        previous = SelectObject(dc, bitmap);
-        surface = plat::BitmapSurface(bitmap);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-    plat::Surface* surface;
-};
-
 // Reads a picture file through a mapped file manager, as every caller does.
 class SectionFile {
 public:
-    explicit SectionFile(const std::vector<uint8_t>& bytes)
-    {
-        testsupport::WriteBytes(m_dir / "pic.dat", bytes);
-        m_previous = AppDirectory;
-        AppDirectory = m_dir.path();
-    }
-    ~SectionFile() { AppDirectory = m_previous; }
+    explicit SectionFile(const std::vector<uint8_t>& bytes) { testsupport::WriteBytes(m_dir / "pic.dat", bytes); }
     bool ReadInto(CDIBSection& section)
     {
         CFileManager file(true);
@@ -66,7 +37,7 @@ public:
 
 private:
     testsupport::TempDir m_dir;
-    std::string m_previous;
+    testsupport::ScopedAppDirectory m_app{m_dir.path()};
 };
 
 // Rows of a paletted or 16/32-bit picture, bottom row first.

@@ -1,7 +1,7 @@
 #include "imaging/dib.h"
 
 #include "imaging/file.h"
-#include "settings/app_directory.h"
+#include "support/app_directory.h"
 #include "support/log_capture.h"
 #include "support/q3_files.h"
 
@@ -11,6 +11,7 @@
 
 using testsupport::LogCapture;
 using testsupport::Q3Spec;
+using testsupport::ScopedAppDirectory;
 
 namespace {
 
@@ -59,15 +60,6 @@ void ReferenceBlit(const CDIB& source, CDIB& target, int tx, int ty, int w, int 
             if (v != key) SetPixel(target, tx + i, ty + j, v);
         }
 }
-
-class ScopedAppDirectory {
-public:
-    explicit ScopedAppDirectory(const std::string& dir) : m_previous(AppDirectory) { AppDirectory = dir; }
-    ~ScopedAppDirectory() { AppDirectory = m_previous; }
-
-private:
-    std::string m_previous;
-};
 
 }  // namespace
 
@@ -222,6 +214,12 @@ const std::vector<BadPicture>& BadPictures()
          "CDIB::Load: Picture data beyond the end of the file."},
         {"Compressed", [] { return testsupport::BuildQ3(WithHeader([](Q3Spec& s) { s.compression = 1; })); },
          "CDIB::Load: Unsupported picture header."},
+        {"HeaderSize12", [] { return testsupport::BuildQ3(WithHeader([](Q3Spec& s) { s.infoSize = 12; })); },
+         "CDIB::Load: Unsupported picture header."},
+        {"HeaderSize124", [] { return testsupport::BuildQ3(WithHeader([](Q3Spec& s) { s.infoSize = 124; })); },
+         "CDIB::Load: Unsupported picture header."},
+        {"PixelOffsetInsideTheHeader", [] { return testsupport::BuildQ3(WithHeader([](Q3Spec& s) { s.pixelOffset = 20; })); },
+         "CDIB::Load: Unsupported picture header."},
         {"EightBitsPerPixel", [] { return testsupport::BuildQ3(WithHeader([](Q3Spec& s) { s.bitCount = 8; })); },
          "CDIB::Load: Unsupported picture header."},
     };
@@ -259,6 +257,34 @@ TEST(DIB, LoadFromAnOpenFileReadsFromItsPosition)
     ASSERT_TRUE(image.Load(file));
     EXPECT_EQ(Pixel(image, 1, 0), testsupport::Pattern(1, 0));
     EXPECT_EQ(file.Tell(), static_cast<LONG>(file.GetLength()));
+}
+
+// A loaded picture comes with its copy caches made for the sprites' key;
+// they must show the loaded pixels, and follow a later change.
+TEST(DIB, LoadedPictureCopiesKeyedAndMirroredAndFollowsChanges)
+{
+    testsupport::TempDir dir;
+    ScopedAppDirectory app(dir.path());
+    auto picture = [](int x, int y) { return (x + y) % 3 == 0 ? kTransparentKey : testsupport::Pattern(x, y); };
+    testsupport::WriteBytes(dir / "s.dat", testsupport::BuildQ3(testsupport::Picture24(7, 3, picture)));
+    CDIB sticker(32, 32);
+    ASSERT_TRUE(sticker.Load("\\s.dat"));
+    CDIB plain(7, 3), mirrored(7, 3);
+    Fill(plain, [](int, int) { return 0x010203u; });
+    Fill(mirrored, [](int, int) { return 0x010203u; });
+    sticker.Blit(&plain, 0, 0, 7, 3, 0, 0, kTransparentKey);
+    sticker.BlitMirrored(&mirrored, 0, 0, 7, 3, 0, 0, kTransparentKey);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const DWORD shown = picture(x, y) == kTransparentKey ? 0x010203u : picture(x, y);
+            EXPECT_EQ(Pixel(plain, x, y), shown) << x << "," << y;
+            EXPECT_EQ(Pixel(mirrored, 6 - x, y), shown) << x << "," << y;
+        }
+    SetPixel(sticker, 0, 0, 0x00445566);   // was transparent
+    sticker.Blit(&plain, 0, 0, 7, 3, 0, 0, kTransparentKey);
+    sticker.BlitMirrored(&mirrored, 0, 0, 7, 3, 0, 0, kTransparentKey);
+    EXPECT_EQ(Pixel(plain, 0, 0), 0x00445566u);
+    EXPECT_EQ(Pixel(mirrored, 6, 0), 0x00445566u);
 }
 
 TEST(DIBBlit, ZeroSizeChangesNothing)

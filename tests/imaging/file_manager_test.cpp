@@ -1,25 +1,16 @@
 #include "imaging/file.h"
 
 #include "platform/system.h"
-#include "settings/app_directory.h"
+#include "support/app_directory.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using testsupport::ScopedAppDirectory;
 using testsupport::TempDir;
 
 namespace {
-
-// The application directory for one test.
-class ScopedAppDirectory {
-public:
-    explicit ScopedAppDirectory(const std::string& dir) : m_previous(AppDirectory) { AppDirectory = dir; }
-    ~ScopedAppDirectory() { AppDirectory = m_previous; }
-
-private:
-    std::string m_previous;
-};
 
 std::vector<uint8_t> Counting(size_t n)
 {

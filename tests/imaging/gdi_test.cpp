@@ -1,9 +1,14 @@
 #include "platform/gdi.h"
 #include "platform/gdi_internal.h"
+#include "support/canvas.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
+
+using testsupport::At;
+using testsupport::Canvas;
+using testsupport::Put;
 
 namespace {
 
@@ -18,49 +23,10 @@ BITMAPINFOHEADER Header(int width, int height, int bits)
     return h;
 }
 
-// Packed red | green << 8 | blue << 16 of surface pixel (x, y from the top).
-DWORD At(const plat::Surface& s, int x, int y)
-{
-    const uint8_t* p = plat::SurfaceRow(s, y) + 3 * x;
-    return p[2] | p[1] << 8 | p[0] << 16;
-}
-
-void Put(const plat::Surface& s, int x, int y, DWORD packed)
-{
-    uint8_t* p = plat::SurfaceRow(s, y) + 3 * x;
-    p[0] = static_cast<uint8_t>(packed >> 16);
-    p[1] = static_cast<uint8_t>(packed >> 8);
-    p[2] = static_cast<uint8_t>(packed);
-}
-
 DWORD Code(int x, int y)
 {
     return static_cast<DWORD>(x + 1) | static_cast<DWORD>(y + 1) << 8 | 0x400000u;
 }
-
-// A memory DC holding a new 24-bit bitmap of the given size, every pixel set by fn.
-struct Canvas {
-    Canvas(int width, int height, DWORD (*fn)(int, int) = nullptr)
-    {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, width, height);
-        previous = SelectObject(dc, bitmap);
-        surface = plat::BitmapSurface(bitmap);
-        if (fn)
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) Put(*surface, x, y, fn(x, y));
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-    plat::Surface* surface;
-};
 
 std::vector<RECT> g_written;
 void RecordWrite(plat::Surface*, const RECT& r)

@@ -51,6 +51,19 @@ TEST_F(CheckFileTest, NamesEveryFileOnce)
     EXPECT_EQ(check.GetMissingFile(), "");
 }
 
+// Each file of every table, missing alone, is the one reported: no table or
+// single file is left out of the check and every list is tried to its end.
+TEST_F(CheckFileTest, EveryFileMissingAloneIsReported)
+{
+    for (const std::string& name : CheckedNames()) {
+        Remove(name);
+        CCheckFile check(Base());
+        EXPECT_EQ(check.IsFileMissing(), 1) << name;
+        EXPECT_EQ(check.GetMissingFile(), Base() + name);
+        WriteBytes(dir.Host(name), {});
+    }
+}
+
 struct MissingCase {
     const char* name;
     std::vector<std::string> removed;

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/headless/headless.h"
 #include "platform/system.h"
 
 #include "support/temp_dir.h"
@@ -225,4 +226,18 @@ TEST(Clock, ReadsTheOverrideThenTheHostClock)
     DWORD before = timeGetTime();
     Sleep(5);
     EXPECT_GE(timeGetTime() - before, 5u);
+}
+
+// With a backend running, the clock and sleeping are the backend's: the
+// headless one lets Sleep pass its own time at once.
+TEST(Clock, FollowsTheRunningBackend)
+{
+    plat::headless::Reset();
+    ASSERT_NE(plat::StartBackend("headless", 1024, 768), nullptr);
+    EXPECT_EQ(timeGetTime(), 0u);
+    Sleep(10);
+    EXPECT_EQ(timeGetTime(), 10u);
+    plat::headless::Advance(90);
+    EXPECT_EQ(timeGetTime(), 100u);
+    plat::StopBackend();
 }

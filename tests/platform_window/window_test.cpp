@@ -2,6 +2,7 @@
 // queue, input routing, capture, leave tracking, cursors and painting.
 #include "platform/gdi.h"
 #include "platform/headless/headless.h"
+#include "platform/system.h"
 #include "platform/user.h"
 #include "platform/window_internal.h"
 
@@ -383,6 +384,40 @@ TEST_F(WindowSystem, ActivationReachesTopLevelsAndCloseRequestTheMainWindow)
     EXPECT_TRUE(IsWindow(other));
 }
 
+// A started program's first window makes it the active application (the
+// music starts on that message); later only changes are reported.
+TEST_F(WindowSystem, TheFirstActivatedWindowMakesTheProgramActiveOnce)
+{
+    HWND hidden = CreateWindowExA(0, "TestClass", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(CallsOf(WM_ACTIVATEAPP).empty());   // created, not yet shown
+    ShowWindow(hidden, SW_SHOW);
+    auto activations = CallsOf(WM_ACTIVATEAPP);
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_EQ(activations[0].w, hidden);
+    EXPECT_EQ(activations[0].wp, 1u);
+
+    g_calls.clear();
+    HWND second = Top(200, 0, 100, 100);   // activated too, but the program already is
+    hl::Activate(true);                    // the desktop repeats what it reported
+    Pump();
+    EXPECT_TRUE(CallsOf(WM_ACTIVATEAPP).empty());
+
+    hl::Activate(false);
+    hl::Activate(false);
+    Pump();
+    EXPECT_EQ(CallsOf(WM_ACTIVATEAPP).size(), 2u);   // once to each window
+    g_calls.clear();
+    SetForegroundWindow(hidden);   // inside the program: another application still has the foreground
+    hl::Activate(true);
+    Pump();
+    activations = CallsOf(WM_ACTIVATEAPP);
+    ASSERT_EQ(activations.size(), 2u);
+    for (const Call& c : activations) EXPECT_EQ(c.wp, 1u);
+    EXPECT_NE(second, nullptr);
+}
+
 TEST_F(WindowSystem, ActivationAndFocusReturnToTheOwnerWhenItsDialogGoes)
 {
     HWND main = Top(0, 0, 1024, 768);
@@ -709,6 +744,28 @@ TEST_F(WindowSystem, PresentsOncePerTurnNotPerDrawing)
     EXPECT_EQ(hl::Pixel(0, 0), RGB(255, 0, 0));
     EXPECT_EQ(hl::Pixel(94, 0), RGB(255, 0, 0));
     EXPECT_EQ(hl::Pixel(95, 0), 0xFFFFFFu);
+}
+
+// A face drawn just before a pause is seen during it; a sleep on another
+// thread (a timer's) leaves the screen to the user-interface thread.
+TEST_F(WindowSystem, ASleepShowsWhatTheThreadDrewOnlyOnTheWindowsThread)
+{
+    HWND w = Top(0, 0, 200, 200);
+    Pump();
+    HDC dc = GetDC(w);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    RECT r{0, 0, 10, 10};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    ReleaseDC(w, dc);
+    const auto before = hl::GetStats().presents;
+    std::thread other([] { plat::FlushScreen(); });
+    other.join();
+    EXPECT_EQ(hl::GetStats().presents, before);
+    EXPECT_EQ(hl::Pixel(0, 0), 0xFFFFFFu);
+    Sleep(1);
+    EXPECT_EQ(hl::GetStats().presents, before + 1);
+    EXPECT_EQ(hl::Pixel(0, 0), RGB(0, 0, 255));
 }
 
 }  // namespace

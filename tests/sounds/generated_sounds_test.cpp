@@ -149,6 +149,8 @@ struct TrackFacts {
     std::vector<int> keysHeldToEnd;
     int timeSignatureBeats = 0;
     int timeSignatureUnit = 0;
+    std::map<int, uint32_t> firstProgramTick;   // channel -> tick of its first program change
+    std::map<int, uint32_t> firstNoteTick;      // channel -> tick of its first note
 };
 
 uint32_t VarLen(const uint8_t* data, uint32_t length, uint32_t& pos) {
@@ -204,8 +206,12 @@ TrackFacts Walk(const MIDI_TRACK& t) {
         const int channel = status & 0x0F;
         const uint8_t d1 = d[pos++];
         const uint8_t d2 = (kind == 0xC0 || kind == 0xD0) ? 0 : d[pos++];
-        if (kind == 0xC0) ++f.programChanges;
+        if (kind == 0xC0) {
+            ++f.programChanges;
+            f.firstProgramTick.emplace(channel, tick);
+        }
         if (kind == 0x90 && d2 > 0) {
+            f.firstNoteTick.emplace(channel, tick);
             ++sounding[{channel, d1}];
             f.noteChannels.insert(channel);
             if (channel == 9) ++f.drumNotes;
@@ -309,11 +315,34 @@ TEST_F(GeneratedSong, EndsOnTheTonic) {
     // lowest is the key's tonic (C), and all of them belong to its chord.
     std::vector<int> held;
     for (size_t i = 0; i < facts.size(); ++i) {
-        if (facts[i].lastRelease == facts[0].endTick) held.insert(held.end(), facts[i].keysHeldToEnd.begin(), facts[i].keysHeldToEnd.end());
+        const bool drumsOnly = facts[i].noteChannels == std::set<int>{9};
+        if (!drumsOnly && facts[i].lastRelease == facts[0].endTick) {
+            held.insert(held.end(), facts[i].keysHeldToEnd.begin(), facts[i].keysHeldToEnd.end());
+        }
     }
     ASSERT_FALSE(held.empty());
     EXPECT_EQ(*std::min_element(held.begin(), held.end()) % 12, 0);
     for (int key : held) EXPECT_TRUE(key % 12 == 0 || key % 12 == 4 || key % 12 == 7) << key;
+}
+
+// The song is read again and started over when it ends, on channels that
+// still hold the instruments of its last verse; only settings made at its
+// very first tick bring back the opening sound, and a tempo that ended
+// elsewhere would jump at the seam.
+TEST_F(GeneratedSong, RestartsWithItsOpeningInstrumentsAndTempo) {
+    std::map<int, uint32_t> programAt;
+    std::set<int> playing;
+    for (const TrackFacts& f : facts) {
+        for (const auto& [channel, tick] : f.firstProgramTick) programAt.emplace(channel, tick);
+        for (const auto& [channel, tick] : f.firstNoteTick) playing.insert(channel);
+    }
+    for (int channel : playing) {
+        ASSERT_EQ(programAt.count(channel), 1u) << "channel " << channel << " never chooses its instrument";
+        EXPECT_EQ(programAt[channel], 0u) << "channel " << channel;
+    }
+    ASSERT_FALSE(facts.empty());
+    ASSERT_FALSE(facts[0].tempos.empty());
+    EXPECT_EQ(facts[0].tempos.back().second, facts[0].tempos.front().second) << "the tempo jumps at the restart";
 }
 
 }  // namespace

@@ -159,3 +159,14 @@ TEST(BinaryStreams, DestroyingTheStreamClosesTheFile)
     }   // written to disk by the destructor
     EXPECT_EQ(ReadBytes(dir / "a.bin"), (std::vector<uint8_t>{42, 0, 0, 0}));
 }
+
+// A device that refuses every byte: the failure shows as soon as the stream
+// has to hand bytes to the file (a block larger than its buffer).
+TEST(BinaryOutStream, AFullDeviceIsAWriteFailure)
+{
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    CBinaryOutStream out("/dev/full");
+    const std::string block(1 << 20, 'x');
+    EXPECT_EQ(ErrorText([&] { out.WriteString(block); }), "file write failed");
+    EXPECT_EQ(ErrorText([&] { out.WriteInt(1); }), "file write failed");   // the stream stays bad
+}

@@ -73,6 +73,10 @@ void SetRgb(cairo_t* cr, uint32_t rgb, double alpha = 1.0);
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 uint32_t Mix(uint32_t a, uint32_t b, double t);
 
+// Throws unless the font family is installed: pango would quietly draw
+// another one, and the art would change from one machine to the next.
+void RequireFontFamily(const std::string& family);
+
 // A colour emoji, cropped to its ink and scaled so that its larger side is
 // size pixels. Throws when the font has no single coloured glyph for it.
 Image RenderEmoji(const std::string& utf8, int size);
@@ -153,7 +157,9 @@ Image MakeTitleTile();
 
 void MakeBackgrounds(ArtSet& out);
 void MakeStickersAndThumbsOf(ArtSet& out, const Image& frame, int category);
-void DrawFlipIcon(cairo_t* cr, double cx, double cy, double size, uint32_t colour);
+// The flip tool's picture; withFish false (or a small size) keeps only the
+// mirror line and the double arrow.
+void DrawFlipIcon(cairo_t* cr, double cx, double cy, double size, uint32_t colour, bool withFish = true);
 void MakeFrameArt(ArtSet& out, const Image& frame);
 void MakeFaces(ArtSet& out, const Image& frame);
 void MakeTitleArt(ArtSet& out);

@@ -243,6 +243,26 @@ uint32_t Mix(uint32_t a, uint32_t b, double t)
     return ch(16) | ch(8) | ch(0);
 }
 
+void RequireFontFamily(const std::string& family)
+{
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoContext* context = pango_font_map_create_context(map);
+    PangoFontDescription* wanted = pango_font_description_from_string(family.c_str());
+    pango_font_description_set_absolute_size(wanted, 24 * PANGO_SCALE);
+    PangoFont* font = pango_font_map_load_font(map, context, wanted);
+    std::string found;
+    if (font) {
+        PangoFontDescription* got = pango_font_describe(font);
+        if (const char* name = pango_font_description_get_family(got)) found = name;
+        pango_font_description_free(got);
+        g_object_unref(font);
+    }
+    pango_font_description_free(wanted);
+    g_object_unref(context);
+    if (g_ascii_strcasecmp(found.c_str(), family.c_str()) != 0)
+        throw std::runtime_error("font \"" + family + "\" is not installed (pango offers \"" + found + "\")");
+}
+
 namespace {
 // The emoji font's bitmaps are drawn at their native strike and scaled down
 // afterwards: that keeps the drawings crisp at every sticker size.

@@ -224,7 +224,9 @@ void MakeDialogs(ArtSet& out)
            150, [](cairo_t* cr) {
                DrawMouse(cr, 70, 92, 96, 2);
                PaintSticker(cr, "🐠", 72, 172, 96, 0, false);
-               DrawFlipIcon(cr, 234, 70, 34, 0x2F6DD0);
+               // Between the two fish only the mirror line and the arrow: the
+               // fish themselves show what a flip does.
+               DrawFlipIcon(cr, 234, 94, 44, 0x2F6DD0, false);
                PaintSticker(cr, "🐠", 72, 296, 96, 0, true);
            });
     Dialog(out, "RemoveStkrDialogBkg", 0xF25C54,

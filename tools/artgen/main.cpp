@@ -91,6 +91,7 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(args.data);
         std::filesystem::create_directories(args.gen);
 
+        for (const char* family : {"Noto Color Emoji", "Andika", "Comic Neue"}) art::RequireFontFamily(family);
         // Font set-up is done once before the threads start.
         art::RenderEmoji("🙂", 16);
 

@@ -125,6 +125,28 @@ Image UnderSea()
         cairo_fill(cr);
         cairo_pattern_destroy(g);
     }
+    // Seaweed at the sides, swaying. Drawn before the sand, which then
+    // covers its roots, and opaque, so crossing fronds show no seam.
+    auto weed = [&](double x, double h, uint32_t c, double sway) {
+        cairo_move_to(cr, x - 9, 532);
+        for (int k = 0; k <= 20; ++k) {
+            double t = k / 20.0;
+            cairo_line_to(cr, x - 9 * (1 - t) + sway * std::sin(t * 5) * t, 532 - h * t);
+        }
+        for (int k = 20; k >= 0; --k) {
+            double t = k / 20.0;
+            cairo_line_to(cr, x + 9 * (1 - t) + 1 + sway * std::sin(t * 5) * t, 532 - h * t);
+        }
+        cairo_close_path(cr);
+        SetRgb(cr, c);
+        cairo_fill(cr);
+    };
+    weed(40, 195, 0x3DAA5C, 14);
+    weed(62, 145, 0x2E8F4C, -10);
+    weed(84, 225, 0x48B866, 12);
+    weed(770, 215, 0x3DAA5C, -12);
+    weed(796, 165, 0x2E8F4C, 10);
+    weed(816, 135, 0x48B866, -8);
     // Sandy floor with gentle dunes.
     cairo_move_to(cr, 0, H);
     for (int x = 0; x <= W; x += 4)
@@ -148,27 +170,6 @@ Image UnderSea()
         cairo_restore(cr);
         FillLinear(cr, y - ry, y, {{0, 0xA9B4C2}, {1, 0x7F8C9E}});
     }
-    // Seaweed at the sides, swaying.
-    auto weed = [&](double x, double h, uint32_t c, double sway) {
-        cairo_move_to(cr, x - 9, 532);
-        for (int k = 0; k <= 20; ++k) {
-            double t = k / 20.0;
-            cairo_line_to(cr, x - 9 * (1 - t) + sway * std::sin(t * 5) * t, 532 - h * t);
-        }
-        for (int k = 20; k >= 0; --k) {
-            double t = k / 20.0;
-            cairo_line_to(cr, x + 9 * (1 - t) + 1 + sway * std::sin(t * 5) * t, 532 - h * t);
-        }
-        cairo_close_path(cr);
-        SetRgb(cr, c, 0.9);
-        cairo_fill(cr);
-    };
-    weed(40, 170, 0x3DAA5C, 14);
-    weed(62, 120, 0x2E8F4C, -10);
-    weed(84, 200, 0x48B866, 12);
-    weed(770, 190, 0x3DAA5C, -12);
-    weed(796, 140, 0x2E8F4C, 10);
-    weed(816, 110, 0x48B866, -8);
     // Bubbles rising.
     Rng bub(5);
     for (int i = 0; i < 22; ++i) {
@@ -228,12 +229,7 @@ Image NightTown()
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
-    // Hill and the little town on it.
-    cairo_move_to(cr, 0, H);
-    for (int x = 0; x <= W; x += 4) cairo_line_to(cr, x, 500 - 18 * std::sin(x * 0.006 + 0.4));
-    cairo_line_to(cr, W, H);
-    cairo_close_path(cr);
-    FillLinear(cr, 470, H, {{0, 0x2F4A6E}, {1, 0x1D3150}});
+    // The little town, its houses sunk a little into the hill.
     struct House { double x, w, h, roof; };
     static const House houses[] = {
         {170, 46, 50, 22}, {222, 36, 74, 18}, {262, 52, 42, 26}, {318, 30, 96, 14},
@@ -241,16 +237,16 @@ Image NightTown()
     };
     Rng lit(3);
     for (const House& h : houses) {
-        double ground = 500 - 18 * std::sin(h.x * 0.006 + 0.4) + 8;
+        double ground = 500 - 18 * std::sin(h.x * 0.006 + 0.4) + 12;
         double top = ground - h.h;
-        cairo_rectangle(cr, h.x, top, h.w, h.h + 10);
+        cairo_rectangle(cr, h.x, top, h.w, h.h + 12);
         cairo_move_to(cr, h.x - 4, top);
         cairo_line_to(cr, h.x + h.w / 2, top - h.roof);
         cairo_line_to(cr, h.x + h.w + 4, top);
         cairo_close_path(cr);
         SetRgb(cr, 0x25375A);
         cairo_fill(cr);
-        for (double wy = top + 10; wy < ground - 12; wy += 18)
+        for (double wy = top + 10; wy + 9 < ground - 18; wy += 18)
             for (double wx = h.x + 7; wx < h.x + h.w - 12; wx += 15) {
                 if (lit.Next() % 3 == 0) continue;
                 cairo_rectangle(cr, wx, wy, 8, 9);
@@ -258,6 +254,13 @@ Image NightTown()
                 cairo_fill(cr);
             }
     }
+    // The hill in front of the houses hides their feet, so they stand in it
+    // wherever its slope runs.
+    cairo_move_to(cr, 0, H);
+    for (int x = 0; x <= W; x += 4) cairo_line_to(cr, x, 500 - 18 * std::sin(x * 0.006 + 0.4));
+    cairo_line_to(cr, W, H);
+    cairo_close_path(cr);
+    FillLinear(cr, 470, H, {{0, 0x2F4A6E}, {1, 0x1D3150}});
     return img;
 }
 }  // namespace

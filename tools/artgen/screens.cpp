@@ -158,12 +158,12 @@ Image MakeTwoCellFace(const Image& background, int bx, int by, int w, int h, con
 const FaceStyle kToolStyle{0xFFFFFF, 0xDDE7F4, 0x3F6FAE, 0xC9D6E8, 0xB5C6DE, 14, false};
 }  // namespace
 
-void DrawFlipIcon(cairo_t* cr, double cx, double cy, double size, uint32_t colour)
+void DrawFlipIcon(cairo_t* cr, double cx, double cy, double size, uint32_t colour, bool withFish)
 {
     // A fish and its mirror image on either side of a dashed mirror line,
     // under a double arrow; small sizes keep only the arrow and the line.
     const double s = size / 40.0;
-    const bool pictures = size >= 28;
+    const bool pictures = withFish && size >= 28;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, s, s);
