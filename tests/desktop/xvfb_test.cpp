@@ -67,6 +67,16 @@ protected:
         return false;
     }
 
+    // Whether the X window gets the keyboard focus within a few seconds.
+    bool HasFocusSoon(unsigned long window) const
+    {
+        for (int i = 0; i < 250; ++i) {
+            if (m_x.Output("xdotool getwindowfocus") == std::to_string(window) + "\n") return true;
+            usleep(20000);
+        }
+        return false;
+    }
+
     // The X window of the probe's message box, once it is up; 0 if none comes.
     unsigned long WaitForBox()
     {
@@ -163,6 +173,9 @@ TEST_F(Desktop, AMessageBoxIsAnsweredByReturnAndEscape)
         Xdotool("key --window " + std::to_string(box) + " " + c.key);
         EXPECT_TRUE(WaitForLine(m_log, c.answer, kWait)) << c.key << "\n" << Dump();
         EXPECT_TRUE(WaitForLine(m_log, "ready", kWait)) << Dump();
+        // Where the box stood (the screen's middle) the picture comes back.
+        EXPECT_TRUE(SettledScreenshot(600, 357, kRed, &shot)) << m_x.PixelAt(shot, 600, 357);
+        EXPECT_EQ(m_x.FindWindow("ProbeBox"), 0u);
         Xdotool("key q");
         int code = -1;
         EXPECT_TRUE(probe.WaitForExit(kWait, &code));
@@ -341,12 +354,7 @@ TEST_F(DesktopWithWindowManager, AMessageBoxGetsTheKeyboardAndGivesItBack)
     const unsigned long box = WaitForBox();
     ASSERT_NE(box, 0u) << "no message box\n" << Dump();
     // The window manager gives the box the focus: a plain key press answers it.
-    bool focused = false;
-    for (int i = 0; i < 250 && !focused; ++i) {
-        focused = m_x.Output("xdotool getwindowfocus") == std::to_string(box) + "\n";
-        if (!focused) usleep(20000);
-    }
-    EXPECT_TRUE(focused);
+    EXPECT_TRUE(HasFocusSoon(box));
     Xdotool("key Return");
     EXPECT_TRUE(WaitForLine(m_log, "box 1", kWait)) << Dump();
     // And the program's window has the keyboard again.
@@ -362,12 +370,7 @@ TEST_F(DesktopWithWindowManager, AMessageBoxOfTheActiveProgramLeavesItActive)
     Xdotool("key m");
     const unsigned long box = WaitForBox();
     ASSERT_NE(box, 0u) << "no message box\n" << Dump();
-    bool focused = false;
-    for (int i = 0; i < 250 && !focused; ++i) {
-        focused = m_x.Output("xdotool getwindowfocus") == std::to_string(box) + "\n";
-        if (!focused) usleep(20000);
-    }
-    ASSERT_TRUE(focused);
+    ASSERT_TRUE(HasFocusSoon(box));
     Xdotool("key Return");
     EXPECT_TRUE(WaitForLine(m_log, "box 1", kWait)) << Dump();
     // The box is the program's own: the music does not stop for it, as the
