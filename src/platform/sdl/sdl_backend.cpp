@@ -480,6 +480,10 @@ bool LeaveFullScreen()
 void RaiseWindow()
 {
     if (!g_state.running) return;
+    // The desktop may have iconified the window a moment ago without SDL
+    // having read of it yet; SDL restores only a window it knows to be
+    // minimised, so let it catch up first.
+    SDL_PumpEvents();
     if (SDL_GetWindowFlags(g_state.window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(g_state.window);
     ShowIfHidden();
     Focus();
