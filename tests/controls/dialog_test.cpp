@@ -1,4 +1,4 @@
-#include "headless_fixture.h"
+#include "support/headless_fixture.h"
 #include "picture_dialog_template.h"
 
 #include "platform/controls.h"

@@ -1,7 +1,7 @@
 // The picture dialog end to end, the way the program shows its hints: the
 // template built in memory, the pictures and the OK button's two faces loaded
 // from the resources on every draw, the dialog centred over the main window.
-#include "headless_fixture.h"
+#include "support/headless_fixture.h"
 #include "picture_dialog_template.h"
 
 #include "platform/controls.h"

@@ -1,4 +1,5 @@
 #include "runner_support.h"
+#include "support/headless_fixture.h"
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -19,20 +20,11 @@ using namespace plat::script;
 using testing_support::LoadShot;
 using testing_support::ScratchFolder;
 
-class ScriptRunnerTest : public ::testing::Test {
+class ScriptRunnerTest : public testing_support::HeadlessTest {
 protected:
-    void SetUp() override
-    {
-        plat::headless::Reset();
-        ASSERT_NE(plat::StartBackend("headless", 1024, 768), nullptr);
-        plat::ResetWindowSystem();
-    }
-
     void TearDown() override
     {
-        plat::ResetWindowSystem();
-        plat::StopBackend();
-        plat::headless::Reset();
+        HeadlessTest::TearDown();
         plat::ClearResources();
     }
 
