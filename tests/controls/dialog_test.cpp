@@ -13,6 +13,8 @@
 
 namespace {
 
+using testing_support::CenterOverParent;
+
 using testing_support::BuildTemplate;
 using testing_support::HeaderRecord;
 using testing_support::ItemRecord;
@@ -46,17 +48,6 @@ void FillWith(HDC dc, const RECT& r, COLORREF colour)
     HBRUSH brush = CreateSolidBrush(colour);
     FillRect(dc, &r, brush);
     DeleteObject(brush);
-}
-
-// Centres the dialog over its parent by the program's rule: the parent's right
-// and bottom serve as its width and height.
-void CenterOverParent(HWND dialog, int offset)
-{
-    RECT parent, self;
-    GetWindowRect(GetParent(dialog), &parent);
-    GetWindowRect(dialog, &self);
-    int w = self.right - self.left, h = self.bottom - self.top;
-    MoveWindow(dialog, (parent.right - w) / 2, (parent.bottom - h) / 2 + offset, w, h, FALSE);
 }
 
 // The program's OK dialog procedure, with plain colours for its pictures.

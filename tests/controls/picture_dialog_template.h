@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "platform/user.h"
 
 #include <cstring>
 
@@ -82,6 +83,17 @@ inline HGLOBAL BuildTemplate(const HeaderRecord& header, const ItemRecord* items
     }
     GlobalUnlock(block);
     return block;
+}
+
+// Centres the dialog over its parent by the program's rule: the parent's right
+// and bottom serve as its width and height.
+inline void CenterOverParent(HWND dialog, int offset)
+{
+    RECT parent, self;
+    GetWindowRect(GetParent(dialog), &parent);
+    GetWindowRect(dialog, &self);
+    int w = self.right - self.left, h = self.bottom - self.top;
+    MoveWindow(dialog, (parent.right - w) / 2, (parent.bottom - h) / 2 + offset, w, h, FALSE);
 }
 
 }  // namespace testing_support

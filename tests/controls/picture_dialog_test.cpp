@@ -17,6 +17,8 @@
 
 namespace {
 
+using testing_support::CenterOverParent;
+
 using testing_support::BuildTemplate;
 using testing_support::HeaderRecord;
 using testing_support::ItemRecord;
@@ -72,15 +74,6 @@ int DrawButtonBitmap(const DRAWITEMSTRUCT* item, const char* pressed, const char
     g_drawStates.push_back(item->itemState);
     DrawBitmapAt(item->hDC, item->itemState & ODS_SELECTED ? pressed : released, 0, 0);
     return 0;
-}
-
-void CenterOverParent(HWND dialog, int offset)
-{
-    RECT parent, self;
-    GetWindowRect(GetParent(dialog), &parent);
-    GetWindowRect(dialog, &self);
-    int w = self.right - self.left, h = self.bottom - self.top;
-    MoveWindow(dialog, (parent.right - w) / 2, (parent.bottom - h) / 2 + offset, w, h, FALSE);
 }
 
 INT_PTR OkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
