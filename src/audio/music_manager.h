@@ -1,0 +1,42 @@
+// The background music's manager: builds the song's path, opens a MIDI output,
+// starts the song and follows the application's activation (the music stops
+// and the device closes whenever the program loses the foreground; the song
+// starts again from its beginning when it comes back).
+#pragma once
+
+#include "platform/types.h"
+
+// One song of the manager's table: its full path, filled by InitializedMIDI,
+// and its file name (the caller keeps the text alive).
+struct SONG_ENTRY {
+    virtual ~SONG_ENTRY() = default;
+    char path[260] = {};
+    const char* name = nullptr;
+};
+
+class MIDI_MANAGER {
+public:
+    MIDI_MANAGER() = default;
+    MIDI_MANAGER(const MIDI_MANAGER&) = delete;
+    MIDI_MANAGER& operator=(const MIDI_MANAGER&) = delete;
+
+    // songNames: the application's table of song file names (one name);
+    // window: the main window, the owner of the output.
+    void InitializedMIDI(const char* const* songNames, HWND window);
+    void PlayMIDI();
+    // Every WM_ACTIVATEAPP's wParam.
+    void ActivateApp(WPARAM wParam, HWND window);
+    void StopMIDI();
+
+    int BattleMode = 0;
+    SONG_ENTRY songs[1];
+    int active = 0;
+    // Set to 1 by the application right after its first InitializedMIDI; until
+    // then an activation starts nothing.
+    int enabled = 0;
+
+private:
+    const char* const* m_songNames = nullptr;
+};
+
+extern MIDI_MANAGER MidiManager;
