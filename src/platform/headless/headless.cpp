@@ -577,6 +577,15 @@ const std::vector<TraceEntry>& Trace()
     return H().trace;
 }
 
+void TraceText(const std::string& text)
+{
+    std::lock_guard<std::mutex> guard(H().lock);
+    TraceEntry e;
+    e.kind = TraceKind::Text;
+    e.text = text;
+    Record(std::move(e));
+}
+
 void ClearTrace()
 {
     H().trace.clear();

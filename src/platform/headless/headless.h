@@ -113,6 +113,7 @@ enum class TraceKind {
     LeaveFullScreen,
     RaiseWindow,
     Minimize,
+    Text,           // text: a line from a layer the backend does not otherwise see (MIDI output, ...)
 };
 struct TraceEntry {
     uint32_t time = 0;
@@ -125,6 +126,8 @@ struct TraceEntry {
     const uint8_t* data = nullptr;
 };
 const std::vector<TraceEntry>& Trace();
+// Records a Text entry at the program's current time. Any thread may call it.
+void TraceText(const std::string& text);
 void ClearTrace();
 std::string CurrentCursorName();  // "" when none is set
 bool CursorVisible();

@@ -86,6 +86,8 @@ std::string DescribeTraceEntry(const headless::TraceEntry& entry)
         return "sound stopped";
     case TraceKind::Beep:
         return "beep " + std::to_string(entry.value);
+    case TraceKind::Text:
+        return entry.text;
     default:
         return {};
     }
