@@ -11,6 +11,18 @@
 
 const char* const kPageFileSignature = "PLUMWIK3";
 
+namespace {
+
+constexpr int32_t kPageWidth = 844;
+constexpr int32_t kPageHeight = 588;
+
+}  // namespace
+
+bool IsStickerPlace(int32_t x, int32_t y)
+{
+    return x >= -kPageWidth && x <= 2 * kPageWidth && y >= -kPageHeight && y <= 2 * kPageHeight;
+}
+
 CAnimDocBase::CAnimDocBase() = default;
 
 CAnimDocBase::~CAnimDocBase()
@@ -38,8 +50,11 @@ bool CAnimDocBase::SetBackground(HWND window, CDIB* image)
 {
     if (!image) return false;
     m_spriteList.Clear();
-    delete m_pBackground;
-    m_pBackground = image;
+    // The document's own picture given again stays; only another one replaces it.
+    if (image != m_pBackground) {
+        delete m_pBackground;
+        m_pBackground = image;
+    }
     if (!m_pView) {
         WriteLog("CAnimView not available in CAnimDocBase::SetBackground");
         return false;
@@ -165,8 +180,8 @@ bool CAnimDoc::ReadSprites(const std::string& path)
             }
             // Checked only once a further record is there, so that a full
             // page ends like any other, at the end of the file.
-            if (made == kMaxPageSprites) {
-                WriteLog("CAnimDoc::ReadSprites: a page holds at most %i sprites; the rest is not read", kMaxPageSprites);
+            if (made == kMaxPageStickers) {
+                WriteLog("CAnimDoc::ReadSprites: a page holds at most %i stickers; the rest is not read", kMaxPageStickers);
                 break;
             }
             // A damaged file may name any index; only the table's own
@@ -175,6 +190,13 @@ bool CAnimDoc::ReadSprites(const std::string& path)
             const int32_t index = scratch->GetCatalogueIndex();
             if (!IsStickerIndex(index)) {
                 WriteLog("CAnimDoc::ReadSprites: no sticker has index %i", static_cast<int>(index));
+                continue;
+            }
+            // Likewise a place no sticker could have been put: far enough
+            // off, its rectangle would not even fit in the coordinates.
+            if (!IsStickerPlace(scratch->GetX(), scratch->GetY())) {
+                WriteLog("CAnimDoc::ReadSprites: no sticker stands at %i, %i", static_cast<int>(scratch->GetX()),
+                         static_cast<int>(scratch->GetY()));
                 continue;
             }
             POINT place{scratch->GetX(), scratch->GetY()};

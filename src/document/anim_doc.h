@@ -55,10 +55,17 @@ protected:
 // The page file: "PLUMWIK3", version 768, then one 20-byte record per sticker
 // from the bottom-most to the top-most (see WriteSprites).
 constexpr int32_t kPageFileVersion = 0x300;
-// The most sprites the command layer lets onto a page: 100 stickers and the
-// four corners, or 104 stickers when the corner sheet could not be loaded. A
-// page file with more records than this is damaged, and the rest is not read.
-constexpr int kMaxPageSprites = 104;
+// The most stickers a page holds; a page file with more records than this is
+// damaged, and the rest is not read.
+constexpr int kMaxPageStickers = 100;
+// The most sprites the command layer lets onto a page: the stickers and the
+// four corners.
+constexpr int kMaxPageSprites = kMaxPageStickers + 4;
+// Where a stored sticker may stand: its top-left corner at most one page
+// width (844) left or right of the page and one page height (588) above or
+// below it. A sticker hangs at the pointer, which never leaves the page, so
+// every sticker ever placed lies well inside; a record outside is damage.
+bool IsStickerPlace(int32_t x, int32_t y);
 extern const char* const kPageFileSignature;   // "PLUMWIK3"
 
 class CAnimDoc : public CAnimDocBase {

@@ -3,6 +3,8 @@
 #include "diagnostics/log.h"
 #include "platform/files.h"
 
+#include <sys/stat.h>
+
 const char* const kStreamCouldntOpen = "couldn't open file";
 const char* const kStreamWriteFailed = "file write failed";
 const char* const kStreamReadFailed = "file read failed";
@@ -58,6 +60,13 @@ CBinaryInStream::CBinaryInStream(const std::string& path)
     : std::ifstream(plat::HostPath(path.c_str()), std::ios::in | std::ios::binary)
 {
     if (!is_open()) throw StreamError{kStreamCouldntOpen};
+    // A directory opens here like a file and fails only at the first read;
+    // it is no file of ours to read.
+    struct stat info {};
+    if (::stat(plat::HostPath(path.c_str()).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        close();
+        throw StreamError{kStreamCouldntOpen};
+    }
 }
 
 int32_t CBinaryInStream::ReadInt()

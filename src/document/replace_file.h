@@ -2,10 +2,14 @@
 // version: the new bytes go to a temporary file beside the target (same
 // folder, so the same file system), which is flushed to the disk and then put
 // in place by one atomic rename. A full disk, an I/O error or a crash in the
-// middle leaves the old file as it was.
+// middle leaves the old file as it was. A temporary left by an interrupted
+// save is removed first and the new one made exclusively, so a link found
+// under its name is never followed; the new file takes the old one's
+// permissions, and a read-only file is not replaced.
 #pragma once
 
 #include "document/binary_stream.h"
+#include "platform/types.h"
 
 #include <memory>
 #include <string>
@@ -30,8 +34,10 @@ public:
 
 private:
     void Discard();
+    void CloseTemporary();
 
     std::string m_target;
     std::string m_temporary;
-    bool m_pending = false;   // a temporary file may exist
+    HANDLE m_hTemporary = INVALID_HANDLE_VALUE;   // held open from its creation to the rename
+    bool m_pending = false;   // a temporary file of ours exists
 };

@@ -3,6 +3,7 @@
 #include "diagnostics/log.h"
 #include "imaging/file.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,8 +62,11 @@ int CDIBSection::Width() const
 int CDIBSection::Height() const
 {
     if (!m_pInfo) return 0;
-    LONG height = m_pInfo->bmiHeader.biHeight;
-    return height < 0 ? -height : height;
+    // A top-down picture stores its height negated. The header may come from
+    // a refused file, whose INT_MIN has no positive counterpart: no height.
+    const int64_t height = m_pInfo->bmiHeader.biHeight;
+    const int64_t magnitude = height < 0 ? -height : height;
+    return magnitude > INT32_MAX ? 0 : static_cast<int>(magnitude);
 }
 
 void CDIBSection::Release()

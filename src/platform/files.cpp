@@ -2,6 +2,7 @@
 
 #include "platform/system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
+#include <vector>
 
 namespace plat {
 
@@ -88,12 +90,75 @@ KernelObject* LookupKernelObject(HANDLE handle)
     return LiveHandles().count(object) ? object : nullptr;
 }
 
+namespace {
+
+std::mutex g_reportedLock;
+// Every directory GetCurrentDirectoryA has reported: host names, kept as they are.
+std::vector<std::string>& ReportedDirectories()
+{
+    static std::vector<std::string> reported;
+    return reported;
+}
+
+void RememberReportedDirectory(const std::string& directory)
+{
+    std::lock_guard<std::mutex> lock(g_reportedLock);
+    auto& reported = ReportedDirectories();
+    if (std::find(reported.begin(), reported.end(), directory) == reported.end()) reported.push_back(directory);
+}
+
+// How many leading characters of the path are a reported directory's own
+// name (the longest one that is followed by a separator or the end).
+size_t HostPrefixLength(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_reportedLock);
+    size_t longest = 0;
+    for (const std::string& directory : ReportedDirectories()) {
+        if (directory.size() <= longest || path.compare(0, directory.size(), directory) != 0) continue;
+        if (path.size() == directory.size() || path[directory.size()] == '\\' || path[directory.size()] == '/' ||
+            directory.back() == '/')
+            longest = directory.size();
+    }
+    return longest;
+}
+
+}  // namespace
+
 std::string HostPath(const char* name)
 {
     std::string path = name ? name : "";
-    for (char& c : path)
-        if (c == '\\') c = '/';
+    for (size_t i = HostPrefixLength(path); i < path.size(); ++i)
+        if (path[i] == '\\') path[i] = '/';
     return path;
+}
+
+bool TakePermissionsOf(HANDLE handle, const char* model)
+{
+    auto* file = Lookup<FileObject>(handle);
+    if (!file || !model) return false;
+    struct stat info {};
+    if (::stat(HostPath(model).c_str(), &info) != 0) return errno == ENOENT;
+    // Ownership is kept where the process may give it (a save run by root
+    // leaves the child's own file to the child); the mode bits always.
+    struct stat own {};
+    if (::fstat(file->fd, &own) == 0 && (own.st_uid != info.st_uid || own.st_gid != info.st_gid)) {
+        if (::fchown(file->fd, info.st_uid, info.st_gid) != 0) {
+            // Not ours to give: the bits below still say who may write.
+        }
+    }
+    return ::fchmod(file->fd, info.st_mode & 07777) == 0;
+}
+
+std::string OpenFileName(HANDLE handle, const char* name)
+{
+    auto* file = Lookup<FileObject>(handle);
+    const std::string fallback = name ? name : "";
+    if (!file) return fallback;
+    const std::string own = "/proc/self/fd/" + std::to_string(file->fd);
+    struct stat byName {}, byHandle {};
+    if (::stat(own.c_str(), &byName) != 0 || ::fstat(file->fd, &byHandle) != 0) return fallback;
+    if (byName.st_dev != byHandle.st_dev || byName.st_ino != byHandle.st_ino) return fallback;
+    return own;
 }
 
 }  // namespace plat
@@ -364,18 +429,32 @@ BOOL DeleteFileA(LPCSTR name)
 
 namespace {
 
-// Makes a rename durable: the directory entry itself is flushed.
-void SyncParentDirectory(const std::string& path)
+// Makes a rename durable: the directory entry itself is flushed. False, with
+// the last error set, when the folder cannot be opened or flushed.
+bool SyncParentDirectory(const std::string& path)
 {
     std::string dir = ".";
     size_t slash = path.find_last_of('/');
     if (slash == 0) dir = "/";
     else if (slash != std::string::npos) dir = path.substr(0, slash);
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    if (fd < 0) return plat::FailWithErrno();
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced) {
+        SetLastError(plat::ErrorFromErrno(error));
+        return false;
     }
+    return true;
+}
+
+// The desktop's read-only attribute: nobody may write the file, or this
+// process may not. The first half holds for a process that may write
+// everything (root) too.
+bool IsReadOnly(const std::string& path, const struct stat& info)
+{
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
 }  // namespace
@@ -387,7 +466,8 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
     std::string to = HostPath(target);
     if (flags & MOVEFILE_REPLACE_EXISTING) {
         struct stat info {};
-        if (::stat(to.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return plat::Fail(ERROR_ACCESS_DENIED);
+        if (::stat(to.c_str(), &info) == 0 && (S_ISDIR(info.st_mode) || IsReadOnly(to, info)))
+            return plat::Fail(ERROR_ACCESS_DENIED);
         if (::rename(from.c_str(), to.c_str()) != 0) return plat::FailWithErrno();
     } else {
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
@@ -398,7 +478,7 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
             if (::rename(from.c_str(), to.c_str()) != 0) return plat::FailWithErrno();
         }
     }
-    if (flags & MOVEFILE_WRITE_THROUGH) SyncParentDirectory(to);
+    if ((flags & MOVEFILE_WRITE_THROUGH) && !SyncParentDirectory(to)) return FALSE;
     return TRUE;
 }
 
@@ -416,7 +496,7 @@ DWORD GetFileAttributesA(LPCSTR name)
     }
     DWORD attributes = 0;
     if (S_ISDIR(info.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    if (::access(path.c_str(), W_OK) != 0) attributes |= FILE_ATTRIBUTE_READONLY;
+    if (IsReadOnly(path, info)) attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
@@ -458,6 +538,7 @@ DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return 0;
     }
+    plat::RememberReportedDirectory(cwd);
     const DWORD needed = static_cast<DWORD>(cwd.size() + 1);
     if (!buffer || bufferLength < needed) return needed;
     std::memcpy(buffer, cwd.c_str(), needed);

@@ -28,8 +28,21 @@ HANDLE RegisterKernelObject(KernelObject* object);
 // The live object behind a handle, or null for a handle that is not open.
 KernelObject* LookupKernelObject(HANDLE handle);
 
-// "\data3\x.dat" -> "/data3/x.dat": every backslash becomes '/'.
+// "\data3\x.dat" -> "/data3/x.dat": the backslashes of the names become '/'.
+// A name that begins with a directory GetCurrentDirectoryA reported keeps
+// that directory exactly as reported: a backslash is a legal character in a
+// host folder's own name, and only the names appended to it use it as a
+// separator.
 std::string HostPath(const char* name);
+
+// Gives an open file the permission bits (and, where the process may, the
+// owner) of the file at `model`, so a file written in place of another keeps
+// who may read and write it. True when done or when there is no such file.
+bool TakePermissionsOf(HANDLE file, const char* model);
+// A name that opens the very file behind the handle, whatever its own name
+// points at by now ("/proc/self/fd/N"); `name` itself where the system
+// offers no such names.
+std::string OpenFileName(HANDLE file, const char* name);
 
 }  // namespace plat
 
@@ -76,6 +89,9 @@ typedef OVERLAPPED* LPOVERLAPPED;
 #define FILE_MAP_READ 0x4u
 
 // MoveFileExA: replace an existing target; the move is then one atomic rename.
+// A read-only target is never replaced (ERROR_ACCESS_DENIED); with
+// MOVEFILE_WRITE_THROUGH the folder is flushed too, and a failed flush fails
+// the move (the rename itself may have happened).
 #define MOVEFILE_REPLACE_EXISTING 0x1u
 #define MOVEFILE_WRITE_THROUGH 0x8u
 

@@ -1,12 +1,15 @@
 #include "document/anim_doc.h"
 #include "document/binary_stream.h"
 #include "document/test_pictures.h"
+#include "support/fixtures.h"
 #include "picker/catalogue.h"
 #include "picker/cell_sprite.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -135,6 +138,19 @@ TEST_F(PageTest, BackgroundFailuresKeepThePage)
     EXPECT_EQ(doc.GetSpriteList().Count(), 0);
     EXPECT_EQ(doc.GetBackground()->Width(), 8);
     EXPECT_EQ(dir.LogMessages().back(), "CAnimView not available in CAnimDocBase::SetBackground");
+}
+
+// Giving the document its own picture again once freed it and then used it.
+TEST_F(PageTest, OwnBackgroundGivenAgainStays)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{30, 30});
+    CDIB* own = doc.GetBackground();
+    EXPECT_FALSE(doc.SetBackground(nullptr, own)) << "no view";
+    EXPECT_EQ(doc.GetBackground(), own);
+    EXPECT_EQ(doc.GetSpriteList().Count(), 0) << "the page is emptied as for any new picture";
+    EXPECT_EQ(PixelOf(*doc.GetBackground(), 0, 0), kBackgroundColours[1]);
 }
 
 TEST_F(PageTest, InitGivesABlankPageAndAMissingSheetNoCorners)
@@ -323,20 +339,23 @@ TEST_F(PageTest, RecordsNamingNoPictureArePassedOver)
     EXPECT_EQ(read[1].index, 2);
 }
 
+// The cap once counted the sprites made, so a damaged file of 108 records
+// gave the page 104 stickers and 108 sprites.
 TEST_F(PageTest, DamagedFileWithMoreStickersThanAPageHoldsIsCut)
 {
-    FileBytes f = Header();
-    for (int k = 0; k < kMaxPageSprites + 5; ++k) Record(f, {k % 4, k, k, 11, 0});
-    WriteBytes(dir.Host(PageFileTable[1]), f.bytes);
+    const std::vector<uint8_t> fixture = testsupport::FixtureBytes("page_file/108-records.sav");
+    ASSERT_EQ(fixture.size(), 16u + 108u * 20u);
+    WriteBytes(dir.Host(PageFileTable[1]), fixture);
     CAnimDoc doc;
     ShowPage(doc);
     dir.StartLog();
     EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
-    EXPECT_EQ(Stickers(doc).size(), static_cast<size_t>(kMaxPageSprites));
-    EXPECT_EQ(Stickers(doc).back().x, kMaxPageSprites - 1);
+    EXPECT_EQ(Stickers(doc).size(), static_cast<size_t>(kMaxPageStickers));
+    EXPECT_EQ(doc.GetSpriteList().Count(), kMaxPageSprites);
+    EXPECT_EQ(Stickers(doc).back().x, kMaxPageStickers - 1) << "the first records are the ones kept";
     const auto log = dir.LogMessages();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "CAnimDoc::ReadSprites: a page holds at most 104 sprites; the rest is not read");
+    EXPECT_EQ(log[log.size() - 2], "CAnimDoc::ReadSprites: a page holds at most 100 stickers; the rest is not read");
     EXPECT_EQ(log.back(), "CAnimDoc::ReadSprites: END");
 }
 
@@ -355,9 +374,9 @@ TEST_F(PageTest, FullPageEndsAtTheEndOfTheFile)
     EXPECT_EQ(log[log.size() - 2], "unexpected end of file");
 }
 
-// Without its corner sheet a page takes 104 stickers before the command
-// layer says it is full; all of them must come back.
-TEST_F(PageTest, FullPageWithoutCornersIsReadBackWhole)
+// The cap is on stickers, not sprites: a page without its corner sheet gets
+// no more stickers from its file than any other page.
+TEST_F(PageTest, PageWithoutCornersTakesAtMostAHundredStickersFromItsFile)
 {
     std::filesystem::remove(dir.Host(PageCornerSheet));
     CAnimDoc doc;
@@ -368,14 +387,49 @@ TEST_F(PageTest, FullPageWithoutCornersIsReadBackWhole)
 
     CAnimDoc again;
     ShowPage(again);
-    dir.StartLog();
     EXPECT_TRUE(again.ReadSprites(PagePath(1)));
-    EXPECT_EQ(again.GetSpriteList().Count(), kMaxPageSprites);
-    EXPECT_EQ(Stickers(again).back().x, kMaxPageSprites - 1) << "the top sticker too";
-    const auto log = dir.LogMessages();
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "unexpected end of file");
+    EXPECT_EQ(again.GetSpriteList().Count(), kMaxPageStickers);
+    EXPECT_EQ(Stickers(again).back().x, kMaxPageStickers - 1);
 }
+
+// A fuzzer's find: y = 0x7FFFFFFF made the sticker's rectangle and hit test
+// overflow. Such a record is passed over like an unknown sticker index.
+TEST_F(PageTest, StickerFarOffThePageIsPassedOver)
+{
+    const std::vector<uint8_t> fixture = testsupport::FixtureBytes("page_file/sticker-y-int-max.sav");
+    ASSERT_EQ(fixture.size(), 36u);
+    FileBytes f;
+    f.bytes = fixture;
+    Record(f, {1, -844, 1176, 11, 0});   // the farthest corner still taken
+    WriteBytes(dir.Host(PageFileTable[1]), f.bytes);
+    CAnimDoc doc;
+    ShowPage(doc);
+    dir.StartLog();
+    EXPECT_TRUE(doc.ReadSprites(PagePath(1)));
+    const std::vector<Placed> read = Stickers(doc);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].index, 1);
+    EXPECT_EQ(read[0].x, -844);
+    const auto log = dir.LogMessages();
+    EXPECT_NE(std::find(log.begin(), log.end(), "CAnimDoc::ReadSprites: no sticker stands at 0, 2147483647"), log.end());
+}
+
+struct Place {
+    int32_t x, y;
+    bool taken;
+};
+
+class StickerPlaces : public testing::TestWithParam<Place> {};
+
+TEST_P(StickerPlaces, ReachOnePageBeyondEachEdge)
+{
+    EXPECT_EQ(IsStickerPlace(GetParam().x, GetParam().y), GetParam().taken) << GetParam().x << ", " << GetParam().y;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageFile, StickerPlaces, testing::Values(
+    Place{0, 0, true}, Place{843, 587, true}, Place{-844, -588, true}, Place{1688, 1176, true},
+    Place{-845, 0, false}, Place{1689, 0, false}, Place{0, -589, false}, Place{0, 1177, false},
+    Place{0, INT32_MAX, false}, Place{INT32_MIN, 0, false}));
 
 // A sticker whose record fails after its first integer: a write error part
 // way through the file.
@@ -468,6 +522,85 @@ TEST_F(PageTest, SaveThatCannotStartKeepsThePreviousPageFile)
     EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])), saved);
     EXPECT_EQ(dir.LogMessages(), std::vector<std::string>{PagePath(1)}) << "the log names the page file";
     EXPECT_TRUE(std::filesystem::exists(blocker / "inside")) << "a directory is never removed";
+}
+
+// What an interrupted save, or someone else, may have left under the
+// temporary's name. The save must remove the name itself, never write
+// through it.
+enum class StaleTemporary { PlainFile, LinkToAnotherFile, LinkToThePage, DanglingLink, HardLinkToThePage };
+
+class StaleTemporaryTest : public PageTest, public testing::WithParamInterface<StaleTemporary> {};
+
+TEST_P(StaleTemporaryTest, IsReplacedNeverFollowed)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{10, 11});
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+    const std::filesystem::path page = dir.Host(PageFileTable[1]);
+    const std::filesystem::path temporary = dir.Host(std::string(PageFileTable[1]) + ".tmp");
+    const std::filesystem::path other = dir.Path() / "other.txt";
+    const std::vector<uint8_t> otherBytes = {'k', 'e', 'e', 'p'};
+    WriteBytes(other, otherBytes);
+    switch (GetParam()) {
+    case StaleTemporary::PlainFile: WriteBytes(temporary, {1, 2, 3}); break;
+    case StaleTemporary::LinkToAnotherFile: std::filesystem::create_symlink(other, temporary); break;
+    case StaleTemporary::LinkToThePage: std::filesystem::create_symlink(page, temporary); break;
+    case StaleTemporary::DanglingLink: std::filesystem::create_symlink(dir.Path() / "nowhere", temporary); break;
+    case StaleTemporary::HardLinkToThePage: std::filesystem::create_hard_link(page, temporary); break;
+    }
+
+    doc.NewSticker(StickerImageTable[1], 1, POINT{20, 21});
+    EXPECT_TRUE(doc.WriteSprites(PagePath(1)));
+    EXPECT_EQ(ReadBytes(other), otherBytes) << "a linked file is never written";
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "nowhere"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+    EXPECT_FALSE(std::filesystem::is_symlink(page));
+    EXPECT_EQ(std::filesystem::hard_link_count(page), 1u);
+    CAnimDoc again;
+    ShowPage(again);
+    EXPECT_TRUE(again.ReadSprites(PagePath(1)));
+    EXPECT_EQ(Stickers(again).size(), 2u) << "the new page is whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(PageFile, StaleTemporaryTest,
+                         testing::Values(StaleTemporary::PlainFile, StaleTemporary::LinkToAnotherFile,
+                                         StaleTemporary::LinkToThePage, StaleTemporary::DanglingLink,
+                                         StaleTemporary::HardLinkToThePage));
+
+// A read-only page file is the child's or the parent's choice: it is not
+// replaced, and the save says so.
+TEST_F(PageTest, ReadOnlyPageFileStaysAsItIs)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{10, 11});
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+    const std::filesystem::path page = dir.Host(PageFileTable[1]);
+    const std::vector<uint8_t> saved = ReadBytes(page);
+    using std::filesystem::perms;
+    std::filesystem::permissions(page, perms::owner_read | perms::group_read | perms::others_read);
+
+    doc.NewSticker(StickerImageTable[1], 1, POINT{20, 21});
+    EXPECT_FALSE(doc.WriteSprites(PagePath(1)));
+    EXPECT_EQ(ReadBytes(page), saved);
+    EXPECT_EQ(std::filesystem::status(page).permissions(), perms::owner_read | perms::group_read | perms::others_read);
+    EXPECT_FALSE(std::filesystem::exists(dir.Host(std::string(PageFileTable[1]) + ".tmp")));
+}
+
+TEST_F(PageTest, ReplacedPageFileKeepsItsPermissions)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    ASSERT_TRUE(doc.WriteSprites(PagePath(1)));
+    const std::filesystem::path page = dir.Host(PageFileTable[1]);
+    using std::filesystem::perms;
+    const perms chosen = perms::owner_read | perms::owner_write | perms::group_read;
+    std::filesystem::permissions(page, chosen);
+    doc.NewSticker(StickerImageTable[1], 1, POINT{20, 21});
+    EXPECT_TRUE(doc.WriteSprites(PagePath(1)));
+    EXPECT_EQ(ReadBytes(page).size(), 36u);
+    EXPECT_EQ(std::filesystem::status(page).permissions(), chosen);
 }
 
 TEST_F(PageTest, SaveThatCannotBePutInPlaceLeavesNoTemporary)

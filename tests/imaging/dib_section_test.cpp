@@ -5,6 +5,7 @@
 #include "support/app_directory.h"
 #include "support/canvas.h"
 #include "support/log_capture.h"
+#include "support/fixtures.h"
 #include "support/q3_files.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,32 @@ TEST_P(DIBSectionRefuses, WithItsLogLineAndNothingToDraw)
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, DIBSectionRefuses, testing::Range<size_t>(0, BadSections().size()),
                          [](const testing::TestParamInfo<size_t>& info) { return BadSections()[info.param].name; });
+
+// A refused header stays in the info block; its height of INT_MIN was once
+// negated (undefined behaviour) by every later Height().
+TEST(DIBSection, RefusedHeightWithNoPositiveCounterpartIsNoHeight)
+{
+    const std::vector<uint8_t> fixture = testsupport::FixtureBytes("picture/section-height-int-min.dat");
+    ASSERT_EQ(fixture.size(), 54u);
+    LogCapture log;
+    SectionFile file(fixture);
+    CDIBSection section;
+    EXPECT_FALSE(file.ReadInto(section));
+    ASSERT_NE(section.Info(), nullptr);
+    EXPECT_EQ(section.Info()->bmiHeader.biHeight, INT32_MIN);
+    EXPECT_EQ(section.Width(), 4);
+    EXPECT_EQ(section.Height(), 0);
+}
+
+TEST(DIBSection, TopDownHeightIsItsMagnitude)
+{
+    Q3Spec spec = testsupport::Picture24(3, 2, testsupport::Pattern);
+    spec.height = -2;
+    SectionFile file(testsupport::BuildQ3(spec));
+    CDIBSection section;
+    ASSERT_TRUE(file.ReadInto(section));
+    EXPECT_EQ(section.Height(), 2);
+}
 
 TEST(DIBSection, DrawBeforeAnyPictureLogsAndFails)
 {

@@ -1,4 +1,6 @@
+#include "document/binary_stream.h"
 #include "imaging/file.h"
+#include "picker/check_file.h"
 #include "settings/app_directory.h"
 
 #include "support/log_capture.h"
@@ -20,6 +22,37 @@ TEST(AppDirectory, IsTheCurrentDirectoryAtCaptureAndStaysSo)
     }
     EXPECT_EQ(AppDirectory, expected);   // a later change of directory leaves it alone
     EXPECT_EQ(CFileManager::MakePath("\\save3\\page01.sav"), expected + "\\save3\\page01.sav");
+    AppDirectory.clear();
+}
+
+// A backslash is a legal character in a folder's name here. Only the data
+// names' backslashes are separators: once every one was, and the start-up
+// check reported a present file missing.
+TEST(AppDirectory, BackslashInTheFoldersOwnNameStaysInItsName)
+{
+    testsupport::TempDir dir;
+    const std::string folder = dir / "my\\pages";
+    std::filesystem::create_directories(folder + "/data3");
+    std::filesystem::create_directories(folder + "/save3");
+    testsupport::WriteBytes(folder + "/data3/p0001.dat", {'Q', '3', 0, 0});
+    {
+        testsupport::ScopedCwd cwd(folder);
+        CaptureAppDirectory();
+    }
+    EXPECT_EQ(AppDirectory, std::filesystem::path(folder).string());
+
+    CSingleFileCheck check(AppDirectory, "\\data3\\p0001.dat");
+    EXPECT_TRUE(check.IsPresent()) << check.GetPath();
+    CFileManager file(true);
+    EXPECT_NE(file.OpenRead("\\data3\\p0001.dat"), nullptr);
+    EXPECT_EQ(file.GetLength(), 4u);
+    file.Close();
+    {
+        CBinaryOutStream out(CFileManager::MakePath("\\save3\\page01.sav"));
+        out.WriteInt(768);
+    }
+    EXPECT_EQ(testsupport::ReadBytes(folder + "/save3/page01.sav").size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "my")) << "nothing lands beside the folder";
     AppDirectory.clear();
 }
 

@@ -117,6 +117,34 @@ TEST_F(OptionsTest, UnwritableFileIsSwallowedAndTheOldFileKept)
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing"));
 }
 
+TEST_F(OptionsTest, ReadOnlyFileIsNotReplaced)
+{
+    WriteBytes(File(), OptionsFile("STKROPTN", 0x300, {0, 0, 1, 1}).bytes);
+    const std::vector<uint8_t> before = ReadBytes(File());
+    using std::filesystem::perms;
+    std::filesystem::permissions(File(), perms::owner_read);
+    { CInitialization init(dir.Path().string()); }
+    bShowNewStkr = 0;
+    CInitialization().WriteOptions();
+    EXPECT_EQ(bShowNewStkr, 0) << "the flags work in memory";
+    EXPECT_EQ(ReadBytes(File()), before);
+    EXPECT_EQ(std::filesystem::status(File()).permissions(), perms::owner_read);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "options3.dta.tmp"));
+}
+
+TEST_F(OptionsTest, RewrittenFileKeepsItsPermissions)
+{
+    WriteBytes(File(), OptionsFile("STKROPTN", 0x300, {1, 1, 1, 1}).bytes);
+    using std::filesystem::perms;
+    const perms chosen = perms::owner_read | perms::owner_write | perms::others_read;
+    std::filesystem::permissions(File(), chosen);
+    { CInitialization init(dir.Path().string()); }
+    bShowFlipStkr = 0;
+    CInitialization().WriteOptions();
+    EXPECT_EQ(ReadBytes(File()), OptionsFile("STKROPTN", 0x300, {0, 1, 1, 1}).bytes);
+    EXPECT_EQ(std::filesystem::status(File()).permissions(), chosen);
+}
+
 TEST(OptionsSlots, VirtualOperationsKeepTheirOrder)
 {
     EXPECT_EQ(VirtualSlot(&CInitialization::Serialize), 0);

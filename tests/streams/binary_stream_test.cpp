@@ -78,6 +78,16 @@ TEST(BinaryInStream, MissingFileThrowsAndLogsNothing)
     EXPECT_FALSE(std::filesystem::exists(log.dir() / "log.txt"));
 }
 
+// A directory opened like a file once said "unexpected end of file" at the
+// first read instead of refusing to open.
+TEST(BinaryInStream, DirectoryIsNoFileToOpen)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir / "folder.sav");
+    EXPECT_EQ(ErrorText([&] { CBinaryInStream in(dir / "folder.sav"); }), kStreamCouldntOpen);
+    EXPECT_EQ(ErrorText([&] { CBinaryInStream in(dir.path()); }), kStreamCouldntOpen);
+}
+
 TEST(BinaryInStream, ReadsWhatWasWritten)
 {
     testsupport::TempDir dir;
