@@ -96,7 +96,8 @@ std::mutex g_reportedLock;
 // Every directory GetCurrentDirectoryA has reported: host names, kept as they are.
 std::vector<std::string>& ReportedDirectories()
 {
-    static std::vector<std::string> reported;
+    // Never destroyed: a thread may still build a path while the process ends.
+    static auto& reported = *new std::vector<std::string>;
     return reported;
 }
 

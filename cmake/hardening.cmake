@@ -1,0 +1,43 @@
+# Builds that look for faults rather than ship:
+#  PLUMWIK_SANITIZE  everything built with AddressSanitizer and
+#                    UndefinedBehaviorSanitizer; any report ends the process.
+#  PLUMWIK_FUZZ      the library built for libFuzzer (clang only) and one fuzzer
+#                    per reader of outside bytes (fuzz/), with both sanitizers.
+#  PLUMWIK_REUSE_DATA  the folder of a normal build whose generated pictures,
+#                    sounds and resources this build uses instead of drawing
+#                    them again: the generators are not built here.
+option(PLUMWIK_SANITIZE "Build everything with ASan and UBSan" OFF)
+option(PLUMWIK_FUZZ "Build the fuzzers (clang and libFuzzer)" OFF)
+set(PLUMWIK_REUSE_DATA "" CACHE PATH "A normal build folder whose generated data this build reuses")
+
+set(PLUMWIK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+if(PLUMWIK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzzers need clang: configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link ${PLUMWIK_SANITIZER_FLAGS})
+  add_link_options(${PLUMWIK_SANITIZER_FLAGS})
+elseif(PLUMWIK_SANITIZE)
+  add_compile_options(${PLUMWIK_SANITIZER_FLAGS})
+  add_link_options(${PLUMWIK_SANITIZER_FLAGS})
+endif()
+
+# Stands in for tools/ when the data comes from another build: the resources
+# are compiled from that build's generated sources, the generators are that
+# build's programs, and the run folder and generated folder lead there.
+function(plumwik_reuse_generated_data from)
+  if(NOT EXISTS ${from}/generated/resources.cpp OR NOT EXISTS ${from}/run/data3)
+    message(FATAL_ERROR "${from} holds no generated data: build it first")
+  endif()
+  file(CREATE_LINK ${from}/generated ${CMAKE_BINARY_DIR}/generated SYMBOLIC)
+  file(CREATE_LINK ${from}/run/data3 ${PLUMWIK_RUN_DIR}/data3 SYMBOLIC)
+  file(CREATE_LINK ${from}/run/Plumwik3.mid ${PLUMWIK_RUN_DIR}/Plumwik3.mid SYMBOLIC)
+  add_library(plumwik_resources STATIC ${from}/generated/resources.S ${from}/generated/resources.cpp)
+  target_link_libraries(plumwik_resources PUBLIC plumwik_core)
+  add_custom_target(plumwik_art)
+  add_custom_target(plumwik_sounds)
+  add_executable(plumwik-artgen IMPORTED GLOBAL)
+  set_target_properties(plumwik-artgen PROPERTIES IMPORTED_LOCATION ${from}/tools/artgen/plumwik-artgen)
+  add_executable(plumwik-soundgen IMPORTED GLOBAL)
+  set_target_properties(plumwik-soundgen PROPERTIES IMPORTED_LOCATION ${from}/tools/soundgen/plumwik-soundgen)
+endfunction()
