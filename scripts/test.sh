@@ -7,3 +7,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 cd "$PLUMWIK_BUILD"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
+
+# --- Hardening (keep this block together) -----------------------------------
+# The whole suite again under ASan and UBSan, in a second build folder that
+# reuses the data generated above.
+"$PLUMWIK_ROOT/scripts/sanitized.sh"
+# --- end of the hardening block ---------------------------------------------

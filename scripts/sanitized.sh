@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The whole suite built and run again with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a second build folder (build-asan beside the
+# normal one, or PLUMWIK_SANITIZED_BUILD): only the library, the programs and
+# the tests; the pictures, sounds and resources come from the normal build,
+# which must exist. Any sanitizer report fails its test.
+# Usage: scripts/sanitized.sh [ctest arguments...]
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+NORMAL="${PLUMWIK_BUILD:-$ROOT/build}"
+SANITIZED="${PLUMWIK_SANITIZED_BUILD:-$ROOT/build-asan}"
+JOBS="$(nproc)"
+
+cmake -S "$ROOT" -B "$SANITIZED" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DPLUMWIK_SANITIZE=ON -DPLUMWIK_BUILD_BENCH=OFF -DPLUMWIK_REUSE_DATA="$NORMAL" > /dev/null
+cmake --build "$SANITIZED" -j "$JOBS"
+
+source "$ROOT/scripts/sanitizer_env.sh"
+cd "$SANITIZED"
+ctest --output-on-failure -j "$JOBS" --timeout 900 "$@"
