@@ -20,9 +20,6 @@ enum CommandId : int {
     IDM_STICKER_LAST = 1044,
 };
 
-constexpr int kCategoryCount = 8;
-constexpr int kStickerButtonCount = 28;
-
 // Posted to the main window with wParam and lParam 0.
 constexpr UINT UM_CREATE_PAGE = WM_USER + 1000;    // 2024: the page window, then the screen's controls
 constexpr UINT UM_CREATE_SCREEN = WM_USER + 1001;  // 2025: the current screen's controls
