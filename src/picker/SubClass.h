@@ -13,6 +13,8 @@
 
 class CSubClass {
 public:
+    typedef std::map<HWND, CSubClass*> Map;
+
     // Virtual operations: CallOldWndProc, the destructor, Attach.
     virtual LRESULT CallOldWndProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual ~CSubClass();
@@ -26,27 +28,31 @@ public:
     WNDPROC m_pOldWndProc = nullptr;
 
 protected:
-    typedef std::map<HWND, CSubClass*> Map;
+    // Attach for a kind with its procedure and its map.
     int AttachWith(HWND window, WNDPROC procedure, Map& map);
 };
 
 class CStickerSubClass : public CSubClass {
 public:
+    ~CStickerSubClass() override;   // detaches
     int Attach(HWND window) override;
 };
 
 class CCategorySubClass : public CSubClass {
 public:
+    ~CCategorySubClass() override;   // detaches
     int Attach(HWND window) override;
 };
 
 class CToolSubClass : public CSubClass {
 public:
+    ~CToolSubClass() override;   // detaches
     int Attach(HWND window) override;
 };
 
 class CStartSubClass : public CSubClass {
 public:
+    ~CStartSubClass() override;   // detaches
     int Attach(HWND window) override;
 };
 
@@ -62,6 +68,11 @@ CStickerSubClass* StickerSubClasses();     // 28
 CCategorySubClass* CategorySubClasses();   // 8
 CToolSubClass* ToolSubClasses();           // 8
 CStartSubClass* StartSubClasses();         // 1
+
+// Whether a button message's position (x the low 16 bits, y the high 16
+// bits, both unsigned, so left of or above the button is outside) lies
+// inside a width by height button; the line x = width, y = height counts in.
+bool IsInsideButton(LPARAM position, unsigned width, unsigned height);
 
 // The object a kind's map holds for a window, or null.
 CSubClass* FindStickerSubClass(HWND window);

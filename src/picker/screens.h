@@ -74,6 +74,10 @@ public:
 
     // The button window of a command id (1001 to 1044), or null.
     HWND ButtonWindow(int32_t id) const;
+    // The record of a command id (1001 to 1044), or null.
+    const ButtonRecord* Record(int32_t id) const;
+    // The four frame pieces drawn as if dc's origin were at offset of the main window.
+    void PaintFrameAt(HDC dc, POINT offset);
 
     CCellImage m_FrameBars;      // cell 0 top bar, cell 1 bottom bar
     CCellImage m_FrameColumns;   // cell 0 left column, cell 1 right column
@@ -96,6 +100,11 @@ public:
     CellImageDesc m_ToolDescs[kToolButtonCount];
     CellImageDesc m_CategoryDescs[kCategoryCount];
     CellImageDesc m_ThumbDescs[kStickerCount];
+
+private:
+    void DrawFace(CButtonPanel& panel, const DRAWITEMSTRUCT* item, int32_t face, int32_t request);
+    void DrawLatch(const DRAWITEMSTRUCT* item, int32_t id, int32_t active, int32_t& focus, int32_t press,
+                   CButtonPanel& panel, int32_t face);
 };
 
 // The latch rules of the category, flip and remove buttons: which rule of
