@@ -51,7 +51,9 @@ inline LRESULT StandInMainProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 1;
     }
     case WM_COMMAND:
+        // As the main window does, the focus comes back from the button.
         Seen().commands.push_back(LOWORD(wParam));
+        SetFocus(window);
         return 1;
     default:
         return DefWindowProcA(window, message, wParam, lParam);
