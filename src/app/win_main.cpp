@@ -44,7 +44,9 @@ void RedrawPage(HWND pageWindow)
 void ConnectDocumentAndView(HWND mainWindow)
 {
     g_animView.SetDocument(&g_animDoc);
-    g_animDoc.SetView(&g_animView);   // the sprite list's observer reports to the view too
+    g_animDoc.SetView(&g_animView);
+    // Every change of a sprite on the page reaches the view as stale rectangles.
+    g_animDoc.GetSpriteList().Observer().SetView(&g_animView);
     g_animDoc.SetMainWindow(mainWindow);
     SetIdleRedraw(RedrawPage);
 }
