@@ -6,7 +6,7 @@
 #include "picker/SubClass.h"
 
 #include "diagnostics/log.h"
-#include "picker/screens.h"
+#include "picker/screen.h"
 #include "view/cursor_set.h"
 
 namespace {
@@ -106,7 +106,7 @@ CStartSubClass::~CStartSubClass() { Attach(nullptr); }
 CStickerSubClass* StickerSubClasses()
 {
     static CSubClass::Map& map = StickerMap();
-    static CStickerSubClass objects[kStickerButtonWindows];
+    static CStickerSubClass objects[kStickerSubClasses];
     (void)map;
     return objects;
 }
@@ -114,7 +114,7 @@ CStickerSubClass* StickerSubClasses()
 CCategorySubClass* CategorySubClasses()
 {
     static CSubClass::Map& map = CategoryMap();
-    static CCategorySubClass objects[kCategoryButtonCount];
+    static CCategorySubClass objects[kCategorySubClasses];
     (void)map;
     return objects;
 }
@@ -122,7 +122,7 @@ CCategorySubClass* CategorySubClasses()
 CToolSubClass* ToolSubClasses()
 {
     static CSubClass::Map& map = ToolMap();
-    static CToolSubClass objects[kToolButtonCount];
+    static CToolSubClass objects[kToolSubClasses];
     (void)map;
     return objects;
 }
@@ -130,7 +130,7 @@ CToolSubClass* ToolSubClasses()
 CStartSubClass* StartSubClasses()
 {
     static CSubClass::Map& map = StartMap();
-    static CStartSubClass objects[kStartButtonCount];
+    static CStartSubClass objects[kStartSubClasses];
     (void)map;
     return objects;
 }
@@ -168,7 +168,7 @@ void OnStickerMouseMove(CSubClass& button, LPARAM position)
         return;
     }
     if (button.m_bTracking) return;
-    button.m_nMouseState = FACE_HOVER;
+    button.m_nMouseState = MOUSE_HOVER;
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, button.m_hWnd, 1};
     button.m_bTracking = TrackMouseEvent(&track) ? 1 : 0;
     Repaint(button.m_hWnd);
@@ -177,7 +177,7 @@ void OnStickerMouseMove(CSubClass& button, LPARAM position)
 void OnStickerMouseLeave(CSubClass& button)
 {
     button.m_bTracking = 0;
-    button.m_nMouseState = FACE_NORMAL;
+    button.m_nMouseState = MOUSE_NORMAL;
     Repaint(button.m_hWnd);
 }
 
@@ -238,10 +238,10 @@ LRESULT StickerButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         OnStickerMouseMove(*button, lParam);
         break;
     case WM_LBUTTONDOWN:
-        button->m_nMouseState = FACE_PRESSED;
+        button->m_nMouseState = MOUSE_PRESSED;
         break;
     case WM_LBUTTONUP:
-        button->m_nMouseState = IsInsideButton(lParam, kStickerWidth, kStickerHeight) ? FACE_SELECTED : FACE_NORMAL;
+        button->m_nMouseState = IsInsideButton(lParam, kStickerWidth, kStickerHeight) ? MOUSE_SELECTED : MOUSE_NORMAL;
         break;
     case WM_MOUSELEAVE:
         OnStickerMouseLeave(*button);
@@ -257,13 +257,13 @@ LRESULT StickerButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 LRESULT CategoryButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return LatchButtonProc(FindCategorySubClass(window), g_mainScreen.m_bCategoryPress, kCategoryWidth,
+    return LatchButtonProc(FindCategorySubClass(window), CategoryPressFlag(), kCategoryWidth,
                            kCategoryHeight, window, message, wParam, lParam);
 }
 
 LRESULT ToolButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return LatchButtonProc(FindToolSubClass(window), g_mainScreen.m_bToolPress, kToolWidth, kToolHeight, window,
+    return LatchButtonProc(FindToolSubClass(window), ToolPressFlag(), kToolWidth, kToolHeight, window,
                            message, wParam, lParam);
 }
 

@@ -11,6 +11,15 @@
 #include <cstdint>
 #include <map>
 
+// A sticker button's mouse state; the screen draws its face with the same
+// number as the request.
+enum StickerMouseState : int32_t {
+    MOUSE_NORMAL = 0,
+    MOUSE_HOVER = 1,
+    MOUSE_PRESSED = 2,
+    MOUSE_SELECTED = 3,
+};
+
 class CSubClass {
 public:
     typedef std::map<HWND, CSubClass*> Map;
@@ -60,6 +69,11 @@ LRESULT StickerButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT CategoryButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ToolButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StartButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+constexpr int kStickerSubClasses = 28;
+constexpr int kCategorySubClasses = 8;
+constexpr int kToolSubClasses = 8;
+constexpr int kStartSubClasses = 1;
 
 // The fixed arrays, object i serving window i of the matching panel. They are
 // made on first use, so a panel that asks for them in its constructor is

@@ -57,6 +57,13 @@ HWND CButtonPanel::Window(int32_t index) const
     return m_pRecords[index].m_hWnd;
 }
 
+static_assert(kStartSubClasses == kStartButtonCount && kToolSubClasses == kToolButtonCount &&
+                  kCategorySubClasses == kCategoryButtonCount && kStickerSubClasses == kStickerButtonWindows,
+              "one sub-class object per button window");
+static_assert(MOUSE_NORMAL == FACE_NORMAL && MOUSE_HOVER == FACE_HOVER && MOUSE_PRESSED == FACE_PRESSED &&
+                  MOUSE_SELECTED == FACE_SELECTED,
+              "a sticker button's mouse state is the request its face is drawn with");
+
 namespace {
 
 // Attaches object i of a kind to window i; a window that could not be made

@@ -297,6 +297,9 @@ CMainScreen g_mainScreen;
 CScreen* g_pCurrentScreen = nullptr;
 CScreen* g_pPreviousScreen = nullptr;
 
+int32_t& CategoryPressFlag() { return g_mainScreen.m_bCategoryPress; }
+int32_t& ToolPressFlag() { return g_mainScreen.m_bToolPress; }
+
 void SetCurrentScreen(CScreen* screen)
 {
     g_pPreviousScreen = g_pCurrentScreen;

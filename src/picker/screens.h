@@ -8,26 +8,11 @@
 #include "picker/button_panel.h"
 #include "picker/catalogue.h"
 #include "picker/cell_image.h"
+#include "picker/screen.h"
 #include "platform/controls.h"
 #include "platform/types.h"
 
 #include <cstdint>
-
-constexpr int32_t kNoId = 0xFFFF;
-
-class CScreen {
-public:
-    // Virtual operations in this order.
-    virtual ~CScreen();
-    virtual void Load(HWND window) = 0;                    // the screen's art
-    virtual void Paint(HDC dc) = 0;                        // into the main window
-    virtual void Create(HWND window) = 0;                  // the button windows
-    virtual void Destroy() = 0;
-    virtual void DrawControl(const DRAWITEMSTRUCT* item, int32_t id) = 0;   // ids below 1017
-    // A sticker button; 1 when it drew.
-    virtual int DrawSticker(const DRAWITEMSTRUCT* item, int32_t id, int32_t hoverState) = 0;
-    virtual void ClearSelectedSticker() = 0;
-};
 
 class CTitleScreen : public CScreen {
 public:
@@ -128,8 +113,3 @@ constexpr int32_t kClickHoldMs = 125;
 // The screens and the main window's view of them, for the whole run.
 extern CTitleScreen g_titleScreen;
 extern CMainScreen g_mainScreen;
-extern CScreen* g_pCurrentScreen;    // null until start-up makes the title screen current
-extern CScreen* g_pPreviousScreen;
-
-// The current screen becomes the previous one and screen the current one.
-void SetCurrentScreen(CScreen* screen);
