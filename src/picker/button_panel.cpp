@@ -60,8 +60,8 @@ HWND CButtonPanel::Window(int32_t index) const
 static_assert(kStartSubClasses == kStartButtonCount && kToolSubClasses == kToolButtonCount &&
                   kCategorySubClasses == kCategoryButtonCount && kStickerSubClasses == kStickerButtonWindows,
               "one sub-class object per button window");
-static_assert(MOUSE_NORMAL == FACE_NORMAL && MOUSE_HOVER == FACE_HOVER && MOUSE_PRESSED == FACE_PRESSED &&
-                  MOUSE_SELECTED == FACE_SELECTED,
+static_assert(int32_t{MOUSE_NORMAL} == int32_t{FACE_NORMAL} && int32_t{MOUSE_HOVER} == int32_t{FACE_HOVER} &&
+                  int32_t{MOUSE_PRESSED} == int32_t{FACE_PRESSED} && int32_t{MOUSE_SELECTED} == int32_t{FACE_SELECTED},
               "a sticker button's mouse state is the request its face is drawn with");
 
 namespace {
