@@ -110,13 +110,14 @@ protected:
     // (x, y) and a data picture's area at (sx, sy), once it has settled below
     // tolerance (the first frames may still be on their way); the last
     // difference seen otherwise.
-    double SettledDifference(int x, int y, const char* file, int sx, int sy, int w, int h, double tolerance = 4)
+    double SettledDifference(int x, int y, const char* file, int sx, int sy, int w, int h, double tolerance = 4,
+                             int attempts = 50)
     {
         CDIB picture(1, 1);
         std::string path = std::string(PLUMWIK_RUN_DIR) + "/data3/" + file;
         if (!picture.Load(path.c_str())) return 255;
         double difference = 255;
-        for (int attempt = 0; attempt < 50 && difference > tolerance; ++attempt) {
+        for (int attempt = 0; attempt < attempts && difference > tolerance; ++attempt) {
             std::vector<uint8_t> shot;
             if (!m_x.Screenshot(&shot)) return 255;
             double sum = 0;
@@ -220,6 +221,8 @@ TEST_F(ProgramDesktopWithManager, ASecondCopyBringsTheFirstBackAndEnds)
     ASSERT_NE(window, 0u) << Dump();
     EXPECT_LT(SettledDifference(450, 538, "b0013.dat", 0, 0, 124, 50), 4) << Dump();
     Xdotool("windowminimize --sync " + std::to_string(window));
+    usleep(300000);
+    EXPECT_GT(SettledDifference(450, 538, "b0013.dat", 0, 0, 124, 50, 4, 1), 20) << "the title is out of sight";
 
     ProgramProcess second(m_folder);
     int code = -1;
