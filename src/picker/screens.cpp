@@ -46,6 +46,17 @@ void SetPushed(HWND button, bool pushed)
     if (button) SendMessageA(button, BM_SETSTATE, pushed ? 1 : 0, 0);
 }
 
+// Setting the pushed state repaints a face normal only when the draw request
+// is exactly "selected"; a button that holds the keyboard focus (given back
+// to it by a dialog that closed, say) adds the focus bit and would keep its
+// face. The main window keeps the focus anyway, so it takes it first.
+void ResetFace(HWND button)
+{
+    if (!button) return;
+    if (GetFocus() == button) SetFocus(GetParent(button));
+    SetPushed(button, true);
+}
+
 }  // namespace
 
 CScreen::~CScreen() {}
@@ -257,14 +268,14 @@ int CMainScreen::DrawSticker(const DRAWITEMSTRUCT* item, int32_t id, int32_t hov
 void CMainScreen::ClearSelectedSticker()
 {
     if (m_nSticker == kNoId) return;
-    SetPushed(ButtonWindow(m_nSticker), true);
+    ResetFace(ButtonWindow(m_nSticker));
     m_nSticker = kNoId;
 }
 
 void CMainScreen::SetActiveTool(int32_t id)
 {
     // Pushing the old tool's button repaints it normal (a set pushed state resets a latch).
-    if (m_nTool != kNoId && m_nTool != id) SetPushed(ButtonWindow(m_nTool), true);
+    if (m_nTool != kNoId && m_nTool != id) ResetFace(ButtonWindow(m_nTool));
     m_nTool = id;
 }
 

@@ -97,6 +97,23 @@ TEST_F(StickerButtonTest, PressDragOffAndBackThenReleaseSelects)
     EXPECT_EQ(ShownAt(first), ThumbColour(0, 0));
 }
 
+TEST_F(StickerButtonTest, ClearingTheSelectionResetsTheFaceEvenWhenTheButtonHasTheFocus)
+{
+    // The full-page notice: a dialog shown from the sticker command gives
+    // the focus back to the clicked button before the selection is cleared.
+    const POINT c = Centre(first);
+    plat::headless::Click(c.x, c.y);
+    Pump();
+    ASSERT_EQ(ShownAt(first), ThumbColour(0, 3));
+    SetFocus(first.m_hWnd);
+    g_mainScreen.m_nSticker = 1017;
+    g_mainScreen.ClearSelectedSticker();
+    Pump();
+    EXPECT_EQ(ShownAt(first), ThumbColour(0, 0));
+    EXPECT_EQ(GetFocus(), main);
+    EXPECT_EQ(g_stickerPanel.Face(0)->m_nState, 0);
+}
+
 TEST_F(StickerButtonTest, ReleaseOutsideSelectsNothing)
 {
     const POINT c = Centre(first);
