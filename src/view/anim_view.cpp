@@ -1,6 +1,6 @@
 #include "view/anim_view.h"
 
-#include "app/bitmap_dialog.h"
+#include "app/hints.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
 #include "audio/sound_effect.h"
@@ -189,11 +189,7 @@ int CAnimView::Drop(HWND window, bool offerHint)
     const int wasNew = g_cursorSet.EndPlacement();
     g_cursorSet.SetKind(CURSOR_HAND);
     CSoundEffect(window, kStickSound);
-    if (wasNew && offerHint && bShowMoveStkr) {
-        ShowBitmapDialog(window, DIALOG_PICTURE, OkDialogProc, "MoveStkrDialogBkg");
-        bShowMoveStkr = 0;
-        CInitialization().WriteOptions();
-    }
+    if (wasNew && offerHint) ShowHintOnce(window, &bShowMoveStkr, "MoveStkrDialogBkg");
     return 1;
 }
 
