@@ -378,6 +378,19 @@ TEST_F(PageViewTest, LosingTheForegroundDropsAHeldStickerWhereItIs)
     }
 }
 
+// A drag whose button-up never came (the left button is up, the sticker
+// still held): a right press drops the placed sticker and never deletes it.
+TEST_F(PageViewTest, ARightPressAfterALostButtonUpDropsAPlacedSticker)
+{
+    Press(kOnRed);
+    ASSERT_EQ(StateName(), "Dragging");
+    plat::headless::ClearTrace();
+    g_animView.OnRButtonDown(m_page, 0, kOnRed.x, kOnRed.y);
+    EXPECT_FALSE(g_animView.IsDragging());
+    EXPECT_TRUE(OnPage(m_red));
+    EXPECT_EQ(Sounds(), kStick);
+}
+
 TEST_F(PageViewTest, DropHeldStickerIsWhatTheApplicationMayCallOnDeactivation)
 {
     EXPECT_EQ(g_animView.DropHeldSticker(m_page), 0);
