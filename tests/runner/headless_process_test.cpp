@@ -78,6 +78,39 @@ TEST(HeadlessProcess, TheProgramStartsEntersItsPageAndIsClosedInOrderAtTheEnd)
     EXPECT_EQ(folder.Read("trace.txt").find(" msgbox "), std::string::npos) << folder.Read("trace.txt");
 }
 
+// The about picture is a picture dialog: the window manager's close takes it
+// away as Escape and the program stays; the end request ends it and then
+// closes the program in order, its page saved.
+TEST(HeadlessProcess, CloseAndEndRequestsDuringAPictureDialog)
+{
+    ScratchFolder folder;
+    ProvideData(folder);
+    folder.Write("close.txt",
+                 "key Return\n"
+                 "wait 200\n"
+                 "shot page.png\n"
+                 "key I\n"
+                 "wait 200\n"
+                 "shot about.png\n"
+                 "close\n"
+                 "wait 50\n"
+                 "shot after_close.png\n"
+                 "key I\n"
+                 "wait 200\n"
+                 "terminate\n"
+                 "wait 50\n"
+                 "shot never.png\n");
+    ProcessResult result = RunRunner(folder, "close.txt");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    runner::RgbImage page = LoadShot(folder.Path("page.png"));
+    runner::RgbImage about = LoadShot(folder.Path("about.png"));
+    EXPECT_NE(page.rgb, about.rgb);   // the about picture stood over the page
+    ASSERT_TRUE(fs::exists(folder.Path("after_close.png")));
+    EXPECT_EQ(LoadShot(folder.Path("after_close.png")).rgb, page.rgb);
+    EXPECT_FALSE(fs::exists(folder.Path("never.png")));
+    EXPECT_GE(CountPageFiles(folder), 1);
+}
+
 TEST(HeadlessProcess, TheTraceFromTheStartShowsTheMissingFileMessage)
 {
     ScratchFolder folder;   // no data at all
