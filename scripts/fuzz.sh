@@ -24,11 +24,12 @@ if ! command -v clang++ > /dev/null; then
   echo "fuzz.sh: clang++ is needed (apt-get install clang libclang-rt-14-dev)" >&2
   exit 2
 fi
+mkdir -p "$BUILD"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMWIK_FUZZ=ON \
-  -DPLUMWIK_BUILD_TESTS=OFF -DPLUMWIK_BUILD_BENCH=OFF > "$BUILD.configure.log" 2>&1 ||
-  { cat "$BUILD.configure.log" >&2; exit 2; }
-cmake --build "$BUILD" -j "$(nproc)" --target $(printf 'fuzz_%s ' "${TARGETS[@]}") > "$BUILD.build.log" 2>&1 ||
-  { tail -40 "$BUILD.build.log" >&2; exit 2; }
+  -DPLUMWIK_BUILD_TESTS=OFF -DPLUMWIK_BUILD_BENCH=OFF > "$BUILD/configure.log" 2>&1 ||
+  { cat "$BUILD/configure.log" >&2; exit 2; }
+cmake --build "$BUILD" -j "$(nproc)" --target $(printf 'fuzz_%s ' "${TARGETS[@]}") > "$BUILD/build.log" 2>&1 ||
+  { tail -40 "$BUILD/build.log" >&2; exit 2; }
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
