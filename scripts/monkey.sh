@@ -13,7 +13,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 EVENTS="${1:?usage: monkey.sh EVENTS [SEED]}"
 SEED="${2:-1}"
-BUILD="${PLUMWIK_MONKEY_BUILD:-$ROOT/build-asan}"
+BUILD="$(cd "${PLUMWIK_MONKEY_BUILD:-$ROOT/build-asan}" && pwd)"
 CHUNK="${PLUMWIK_MONKEY_CHUNK:-20000}"
 RUNNER="$BUILD/src/main/plumwik-headless"
 MONKEY="$BUILD/tests/monkey/plumwik-monkey"

@@ -10,6 +10,7 @@ ctest --output-on-failure -j "$(nproc)" --timeout 600
 
 # --- Hardening (keep this block together) -----------------------------------
 # The whole suite again under ASan and UBSan, in a second build folder that
-# reuses the data generated above.
+# reuses the data generated above, then a short monkey against that build.
 "$PLUMWIK_ROOT/scripts/sanitized.sh"
+"$PLUMWIK_ROOT/scripts/monkey.sh" 20000 1
 # --- end of the hardening block ---------------------------------------------

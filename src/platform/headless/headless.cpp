@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <list>
 #include <mutex>
 
 namespace plat::headless {
@@ -53,6 +54,10 @@ struct State {
     std::vector<uint8_t> screenBits;
     Surface screen;
     Stats stats;
+    // The cursors made for the program, kept here rather than given out, so
+    // one the program lets go of only after the backend stopped (a global
+    // cursor set at exit) is still held, not lost.
+    std::list<Cursor> cursors;
 };
 
 // Never destroyed: objects of the program released at exit still find it.
@@ -270,12 +275,15 @@ void Delay(uint32_t ms)
 
 void* CreateCursor(const CursorImage& image)
 {
-    return new Cursor{image.name ? image.name : ""};
+    State& h = H();
+    h.cursors.push_back(Cursor{image.name ? image.name : ""});
+    return &h.cursors.back();
 }
 
 void FreeCursor(void* cursor)
 {
-    delete static_cast<Cursor*>(cursor);
+    State& h = H();
+    h.cursors.remove_if([cursor](const Cursor& c) { return &c == cursor; });
 }
 
 void SetCursorOp(void* cursor)

@@ -46,44 +46,71 @@ public:
         out << "move " << x << ' ' << y << '\n';
     }
 
-    // One input line; true when it quits the program.
-    bool Event(std::ostringstream& out)
+    // A sticker button: the columns left and right of the page and the row below it.
+    void MoveToStickerButton(std::ostringstream& out)
     {
+        int x, y;
+        switch (Below(3)) {
+        case 0: x = Between(20, 70), y = Between(114, 678); break;
+        case 1: x = Between(954, 1004), y = Between(114, 678); break;
+        default: x = Below(2) ? Between(20, 332) : Between(692, 1004), y = Between(699, 748); break;
+        }
+        out << "move " << x << ' ' << y << '\n';
+    }
+
+    // A child's whole gesture, taking a sticker and sticking it on the page;
+    // four lines, so that pages fill up to the full-page notice.
+    void PlaceSticker(std::ostringstream& out)
+    {
+        MoveToStickerButton(out);
+        out << "click left\n";
+        out << "move " << Between(kPageLeft, kPageRight - 1) << ' ' << Between(kPageTop, kPageBottom - 1) << '\n';
+        out << "click left\n";
+    }
+
+    // Up to `room` input lines (at least one); how many, and whether the
+    // last one quits the program.
+    int Event(std::ostringstream& out, int room, bool* quits)
+    {
+        *quits = false;
         const int roll = Below(1000);
-        if (roll < 300) {
+        if (roll < 120 && room >= 4) {
+            PlaceSticker(out);
+            return 4;
+        }
+        if (roll < 390) {
             Move(out);
-        } else if (roll < 440) {
+        } else if (roll < 500) {
             out << "click left\n";
-        } else if (roll < 530) {
+        } else if (roll < 580) {
             out << "press left\n";
-        } else if (roll < 620) {
+        } else if (roll < 660) {
             out << "release left\n";
-        } else if (roll < 670) {
+        } else if (roll < 705) {
             out << "click right\n";
-        } else if (roll < 690) {
+        } else if (roll < 725) {
             out << (Below(2) ? "press right\n" : "release right\n");
-        } else if (roll < 760) {
+        } else if (roll < 775) {
             out << "key " << (Below(2) ? "PageDown" : "PageUp") << '\n';   // page turns, often
         } else if (roll < 880) {
             // Every key; Q quits, so it comes more rarely than the others.
             const char* key = kKeys[Below(sizeof kKeys / sizeof kKeys[0])];
             if (std::strcmp(key, "Q") == 0 && Below(40) != 0) key = "Return";
             out << "key " << key << '\n';
-            return std::strcmp(key, "Q") == 0;
+            *quits = std::strcmp(key, "Q") == 0;
         } else if (roll < 910) {
             out << "answer " << (Below(3) ? "ok" : "cancel") << '\n';
         } else if (roll < 930) {
             out << "activate " << Below(2) << '\n';
         } else if (roll < 999) {
             out << "wait " << (Below(20) ? Below(120) : Between(500, 3000)) << '\n';
+        } else if (Below(4) == 0) {
+            out << "close\n";
+            *quits = true;
         } else {
-            if (Below(4) == 0) {
-                out << "close\n";
-                return true;
-            }
             out << "wait 1\n";
         }
-        return false;
+        return 1;
     }
 
 private:
@@ -139,13 +166,7 @@ Script MakeScript(uint64_t seed, int events)
     // Past the title screen first, so that most events meet the main screen.
     out << "key Return\n";
     script.events = 1;
-    while (script.events < events) {
-        ++script.events;
-        if (generator.Event(out)) {
-            script.quits = true;
-            break;
-        }
-    }
+    while (script.events < events && !script.quits) script.events += generator.Event(out, events - script.events, &script.quits);
     script.text = out.str();
     return script;
 }
