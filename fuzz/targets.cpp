@@ -25,6 +25,7 @@ namespace script_api = plat::script;
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -101,6 +102,14 @@ const std::string& WorkFolder()
         if (!mkdtemp(pattern.data())) Broken("no folder to work in");
         return pattern;
     }();
+    static const bool removedAtExit = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
     return folder;
 }
 
