@@ -150,6 +150,40 @@ TEST(MoveFileEx, ReplacesOnlyWhenAskedTo)
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+// A file nobody may write is read-only for every process, root included,
+// and is not replaced.
+TEST(MoveFileEx, LeavesAReadOnlyTargetAlone)
+{
+    TempDir dir;
+    WriteText(dir / "page.sav", "old");
+    WriteText(dir / "page.tmp", "new");
+    std::filesystem::permissions(dir / "page.sav", std::filesystem::perms::owner_read);
+    EXPECT_NE(GetFileAttributesA((dir / "page.sav").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(GetFileAttributesA((dir / "page.tmp").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_FALSE(MoveFileExA((dir / "page.tmp").c_str(), (dir / "page.sav").c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ReadText(dir / "page.sav"), "old");
+    EXPECT_EQ(ReadText(dir / "page.tmp"), "new");
+}
+
+TEST(HostPath, KeepsTheBackslashesOfAReportedDirectorysOwnName)
+{
+    TempDir dir;
+    const std::string folder = dir / "a\\b";
+    std::filesystem::create_directories(folder);
+    std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    char buffer[4096] = {};
+    ASSERT_GT(GetCurrentDirectoryA(sizeof buffer, buffer), 0u);
+    std::filesystem::current_path(saved);
+    const std::string reported = buffer;
+    EXPECT_EQ(plat::HostPath((reported + "\\save3\\page01.sav").c_str()), reported + "/save3/page01.sav");
+    EXPECT_EQ(plat::HostPath(reported.c_str()), reported);
+    EXPECT_EQ(plat::HostPath((reported + "x\\y").c_str()), reported.substr(0, reported.size() - 3) + "a/bx/y")
+        << "a longer name that merely begins like it is not that directory";
+}
+
 TEST(DeleteFile, RemovesFilesOnly)
 {
     TempDir dir;
