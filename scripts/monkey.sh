@@ -59,6 +59,9 @@ while [ "$done_events" -lt "$EVENTS" ]; do
   done_events=$((done_events + made))
   chunks=$((chunks + 1))
   quits=$((quits + quit))
+  if [ $((chunks % 25)) -eq 0 ]; then
+    echo "monkey: $done_events of $EVENTS events, $chunks runs, $(( $(date +%s) - started )) s" >&2
+  fi
 done
 elapsed=$(( $(date +%s) - started ))
 echo "monkey: $done_events events in $chunks runs ($quits ended by a quit), seed $SEED, ${elapsed} s;" \
