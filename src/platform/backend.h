@@ -38,6 +38,9 @@ enum class EventKind {
     Activate,       // active: 1 the program got the foreground, 0 it lost it
     CloseRequest,   // the desktop asks the program to close (Alt+F4, window manager)
     Raise,          // another copy of the program asks this one to come to the front
+    FingerDown,     // finger, x, y, time: a touch screen (the core turns touches into mouse input)
+    FingerMove,     // finger, x, y, time
+    FingerUp,       // finger, x, y, time
 };
 
 enum MouseButton { kLeftButton = 0, kRightButton = 1 };
@@ -49,6 +52,8 @@ struct Event {
     int button = kLeftButton;
     int vk = 0;
     int active = 0;
+    int64_t finger = 0;   // which finger, for the finger events
+    uint32_t time = 0;    // when the finger event happened, in the backend's milliseconds
 };
 
 // A cursor image: 32-bit pixels 0xAARRGGBB, top row first, not premultiplied.

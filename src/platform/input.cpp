@@ -1,8 +1,10 @@
 // Mouse and keyboard: backend events become window messages; capture, leave
 // tracking, pointer position and clipping, key state, coordinate conversion.
 #include "platform/window_core.h"
+#include "platform/touch.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace plat::core {
 namespace {
@@ -118,6 +120,15 @@ POINT ClampPointer(POINT p)
     return p;
 }
 
+// A touch arrives as the mouse input it stands for (platform/touch.h).
+void ConvertFinger(const Event& e)
+{
+    static TouchGestures gestures;
+    std::vector<Event> mouse;
+    gestures.Feed(e, &mouse);
+    for (const Event& m : mouse) ConvertMouse(m);
+}
+
 void ConvertEvent(const Event& e)
 {
     State& s = S();
@@ -149,6 +160,11 @@ void ConvertEvent(const Event& e)
             // it comes back usable.
             EnableWindow(s.mainWindow, TRUE);
         }
+        break;
+    case EventKind::FingerDown:
+    case EventKind::FingerMove:
+    case EventKind::FingerUp:
+        ConvertFinger(e);
         break;
     case EventKind::None:
         break;

@@ -226,6 +226,23 @@ bool ReportActive(int active, Event* out)
     return true;
 }
 
+// A finger's place comes as a fraction of the window; the core turns the
+// finger into mouse input (platform/touch.h) from the event's own time.
+bool TranslateFinger(const SDL_TouchFingerEvent& f, Event* out)
+{
+    out->kind = f.type == SDL_FINGERDOWN ? EventKind::FingerDown
+              : f.type == SDL_FINGERUP   ? EventKind::FingerUp
+                                         : EventKind::FingerMove;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_state.window, &w, &h);
+    const int wx = static_cast<int>(f.x * static_cast<float>(w));
+    const int wy = static_cast<int>(f.y * static_cast<float>(h));
+    out->x = ToScreenX(wx, wy, &out->y);
+    out->finger = static_cast<int64_t>(f.fingerId);
+    out->time = f.timestamp;
+    return true;
+}
+
 // Turns one SDL event into an event of the core; false for events the core
 // has no use for (they are dropped).
 bool Translate(const SDL_Event& e, Event* out)
@@ -255,6 +272,10 @@ bool Translate(const SDL_Event& e, Event* out)
         out->kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
         out->x = ToScreenX(e.button.x, e.button.y, &out->y);
         return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        return TranslateFinger(e.tfinger, out);
     case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
             // Without a window manager nobody else turns Alt+F4 into a close request.
