@@ -39,6 +39,7 @@ std::mutex g_wakeMutex;                   // keeps Wake and the end of SDL apart
 // destroying it.
 std::atomic<bool> g_minimized{false};
 bool g_atExitRegistered = false;
+bool g_windowed = false;
 
 // At exit (also Xlib's exit when the display connection is lost) the backend
 // goes quiet instead of shutting SDL down: a dead connection would make SDL
@@ -119,7 +120,12 @@ bool Init(int width, int height)
     g_state = fresh;
     g_state.screenWidth = width;
     g_state.screenHeight = height;
-    g_state.window = SDL_CreateWindow("Plumwik 3", 0, 0, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (g_windowed) {
+        g_state.window = SDL_CreateWindow("Plumwik 3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_HIDDEN);
+    } else {
+        g_state.window = SDL_CreateWindow("Plumwik 3", 0, 0, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    }
     if (g_state.window) g_state.renderer = CreateRenderer(g_state.window);
     const Uint32 userEvents = SDL_RegisterEvents(1);
     if (!g_state.window || !g_state.renderer || userEvents == static_cast<Uint32>(-1) ||
@@ -467,6 +473,11 @@ bool EnterFullScreen(int width, int height, int bitsPerPixel)
     if (!g_state.running) return false;
     if (width != g_state.screenWidth || height != g_state.screenHeight) return false;
     if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return false;
+    if (g_windowed) {
+        ShowIfHidden();
+        Focus();
+        return true;
+    }
     SDL_Rect bounds;
     DisplayBounds(&bounds);
     SDL_SetWindowPosition(g_state.window, bounds.x, bounds.y);
@@ -582,6 +593,11 @@ void WindowSizeChanged()
 }  // namespace plat::sdl
 
 namespace plat {
+
+void SetSdlWindowed(bool windowed)
+{
+    sdl::g_windowed = windowed;
+}
 
 const BackendOps kSdlBackend = {
     "sdl",
