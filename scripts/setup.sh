@@ -18,6 +18,7 @@ PLUMWIK_PACKAGES=(
   libcups2-dev cups printer-driver-cups-pdf
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
+  desktop-file-utils appstream dpkg-dev man-db
 )
 
 plumwik_install_packages() {
