@@ -1,7 +1,7 @@
 // The main window in-process on the headless backend, in a folder with the
 // generated data: what the start command builds, and the message table's
-// results. The whole program's globals are used, so each test starts its
-// own application and they are meant to run one per process (as CTest does).
+// results. The program's globals are used; each test starts its own
+// application from the title.
 #include "app/application.h"
 #include "app/commands.h"
 #include "app/main_loop.h"
@@ -38,6 +38,8 @@ protected:
         fs::create_directories(m_folder);
         fs::create_directory_symlink(fs::path(PLUMWIK_RUN_DIR) / "data3", m_folder / "data3");
         fs::current_path(m_folder);
+        AppState = Title;
+        g_appActive = 1;
         g_pApplication = new CApplication(MainWndProc, "PlumwikClass3", "Plumwik 3", plat::ProgramInstance(),
                                           SW_SHOWNORMAL, 100, 100, 1024, 768, WS_POPUP);
         m_main = g_pApplication->getHWnd();
