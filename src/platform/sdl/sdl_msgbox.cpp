@@ -77,14 +77,20 @@ int MessageBox(const char* text, const char* caption, UINT type)
     // The pointer must be free to reach the box.
     if (state.window) SDL_SetWindowMouseRect(state.window, nullptr);
     const bool wasActive = state.lastActive == 1;
+    // The program is being ended: a box is no longer shown, and one standing
+    // goes; either counts as its cancel (or only) button.
+    const int cancelAnswer = okCancel ? IDCANCEL : IDOK;
+    if (!BoxOpening()) return cancelAnswer;
     int chosen = -1;
     const int result = SDL_ShowMessageBox(&data, &chosen);
+    const bool ended = BoxClosed();
     if (state.window && state.haveClip) ApplyClip();
     // The box had the keyboard; it goes back to the program's window, which a
     // desktop without window manager would not do.
     if (state.window && state.shown) Focus();
     if (wasActive) ForgetFocusLossToBox();
     ForgetCloseDuringBox();
+    if (ended) return cancelAnswer;
     if (result != 0) {
         // No box could be shown: say it where someone may read it and take
         // the default answer.
