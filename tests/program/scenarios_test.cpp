@@ -584,6 +584,12 @@ std::vector<KeyCase> KeyCases()
     };
 }
 
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const KeyCase& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
 class ProgramKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ProgramKey, ActsAsItsButton)
@@ -610,6 +616,11 @@ TEST(ProgramStart, SpaceStartsAsEnterDoes)
     Picture main = folder.Shot("main.png");
     EXPECT_LT(PageLabel(main, 1), kSame);
     EXPECT_LT(MeanDifference(main, 0, 0, DataPicture(FrameBarsDesc.m_strFile), 0, 0, 1024, 9), kSame) << "the top bar";
+}
+
+void PrintTo(const Scenario& scenario, std::ostream* out)
+{
+    *out << scenario.name;
 }
 
 class ProgramScenario : public ::testing::TestWithParam<Scenario> {};
