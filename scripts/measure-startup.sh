@@ -5,6 +5,9 @@
 # where the time before the window goes. Not a test: it prints figures.
 #
 #   bash scripts/measure-startup.sh        (after scripts/setup.sh has built)
+#   WINDOW_MANAGER=1 bash scripts/measure-startup.sh   (with openbox running,
+#   as on a desktop; without one SDL waits about 100 ms for an answer to the
+#   full-screen request that never comes)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,7 +24,9 @@ done
 
 work="$(mktemp -d /tmp/plumwik-startup-XXXXXX)"
 server=""
+manager=""
 cleanup() {
+  [ -n "$manager" ] && kill "$manager" 2>/dev/null || true
   [ -n "$server" ] && kill "$server" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -40,6 +45,15 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 server=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
+if [ "${WINDOW_MANAGER:-0}" = 1 ]; then
+  openbox >/dev/null 2>&1 &
+  manager=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+  echo "With the openbox window manager"
+fi
 cd "$work/run"
 
 # The colour the title shows in the middle of its picture, from a settled run.
