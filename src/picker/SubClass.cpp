@@ -174,6 +174,17 @@ void OnStickerMouseMove(CSubClass& button, LPARAM position)
     Repaint(button.m_hWnd);
 }
 
+void OnStickerButtonDown(CSubClass& button)
+{
+    button.m_nMouseState = MOUSE_PRESSED;
+}
+
+// A release over the button selects it; anywhere else it is back to normal.
+void OnStickerButtonUp(CSubClass& button, LPARAM position)
+{
+    button.m_nMouseState = IsInsideButton(position, kStickerWidth, kStickerHeight) ? MOUSE_SELECTED : MOUSE_NORMAL;
+}
+
 void OnStickerMouseLeave(CSubClass& button)
 {
     button.m_bTracking = 0;
@@ -238,10 +249,10 @@ LRESULT StickerButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         OnStickerMouseMove(*button, lParam);
         break;
     case WM_LBUTTONDOWN:
-        button->m_nMouseState = MOUSE_PRESSED;
+        OnStickerButtonDown(*button);
         break;
     case WM_LBUTTONUP:
-        button->m_nMouseState = IsInsideButton(lParam, kStickerWidth, kStickerHeight) ? MOUSE_SELECTED : MOUSE_NORMAL;
+        OnStickerButtonUp(*button, lParam);
         break;
     case WM_MOUSELEAVE:
         OnStickerMouseLeave(*button);
