@@ -72,6 +72,7 @@ LRESULT CSubClass::CallOldWndProc(UINT message, WPARAM wParam, LPARAM lParam)
 int CSubClass::AttachWith(HWND window, WNDPROC procedure, Map& map)
 {
     if (window && window == m_hWnd) return 1;   // installing twice would forward to ourselves
+    // Moving to another window leaves the first one as it was.
     if (m_hWnd) {
         // Hand the window its own procedure back, unless it is gone or
         // someone has replaced ours since.
@@ -100,9 +101,8 @@ CCategorySubClass::~CCategorySubClass() { Attach(nullptr); }
 CToolSubClass::~CToolSubClass() { Attach(nullptr); }
 CStartSubClass::~CStartSubClass() { Attach(nullptr); }
 
-// Each array is made on first use; its maps are made in the objects' first
-// attachment at the latest, and the arrays touch them first so they are
-// destroyed after the arrays.
+// Each array is made on first use, just after its kind's map, so the map
+// outlives the objects, which leave it when they are destroyed.
 CStickerSubClass* StickerSubClasses()
 {
     static CSubClass::Map& map = StickerMap();
