@@ -587,6 +587,7 @@ const BackendOps kSdlBackend = {
     sdl::Minimize,
     sdl::PlayWave,
     sdl::StopWave,
+    nullptr,
 };
 
 }  // namespace plat
