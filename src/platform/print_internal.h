@@ -86,6 +86,10 @@ PrintHost* CurrentPrintHost();
 // The print system's queues (CUPS), with the given print dialog.
 typedef bool (*PrintDialogFunction)(PrintDialogRequest* request);
 PrintHost* CupsPrintHost(PrintDialogFunction dialog);
+// The PDF that the print system is given: a page per sheet, each the sheet's
+// size, its raster on the printable area at the printer's resolution.
+bool MakeSheetsPdf(const SheetGeometry& geometry, const std::string& title, const std::vector<const Surface*>& sheets,
+                   std::string* pdf);
 
 // ---- printer DCs (gdi.cpp hands these over)
 bool IsPrinterDC(HDC dc);

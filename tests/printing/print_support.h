@@ -14,8 +14,8 @@
 
 namespace printtest {
 
-// A sheet as read back: 0x00RRGGBB per pixel... stored as packed
-// red | green << 8 | blue << 16, rows from the top.
+// A sheet as read back: packed red | green << 8 | blue << 16, rows from
+// the top.
 struct Sheet {
     int width = 0;
     int height = 0;
@@ -39,7 +39,8 @@ inline bool ReadPng(const std::string& path, Sheet* out)
     return true;
 }
 
-// Composes a page whose left half is one colour and right half another, and
+// Composes a page whose left half is one colour and right half another (and
+// a sticker square, when given), and
 // records how many printer DCs and settings blocks were alive meanwhile.
 class TwoToneView : public COffScreenBufferView {
 public:
@@ -58,7 +59,8 @@ public:
         CDIB* buffer = GetBuffer();
         for (int y = 0; y < buffer->Height(); ++y)
             for (int x = 0; x < buffer->Width(); ++x) {
-                const uint32_t v = x < buffer->Width() / 2 ? m_left : m_right;
+                uint32_t v = x < buffer->Width() / 2 ? m_left : m_right;
+                if (x >= sticker.left && x < sticker.right && y >= sticker.top && y < sticker.bottom) v = stickerColour;
                 BYTE* p = buffer->PixelAddress(x, y);
                 p[0] = static_cast<BYTE>(v >> 16);
                 p[1] = static_cast<BYTE>(v >> 8);
@@ -68,6 +70,9 @@ public:
         liveBlocksWhilePrinting = plat::LivePrintBlocks();
     }
 
+    // A square standing in for a placed sticker (none while empty).
+    RECT sticker{0, 0, 0, 0};
+    uint32_t stickerColour = 0x000000FF;
     int composed = 0;
     int liveDCsWhilePrinting = -1;
     int liveBlocksWhilePrinting = -1;

@@ -14,6 +14,7 @@ struct PrinterState {
     std::string dir;
     int nextSheet = 1;
     PrintFailure failure = PrintFailure::None;
+    PrintHost* replacement = nullptr;
     std::vector<PrintDialogRecord> dialogs;
     std::vector<PrintJobRecord> jobs;
     std::vector<DroppedDocumentRecord> dropped;
@@ -68,16 +69,7 @@ public:
         return true;
     }
 
-    bool Dialog(PrintDialogRequest* request) override
-    {
-        int answer = IDOK;
-        TakeQueuedAnswer(&answer);
-        P().dialogs.push_back(PrintDialogRecord{request->settings.name, request->settings.orientation, request->flags,
-                                                answer, Now()});
-        TraceText(std::string("print dialog: ") + request->settings.name + ", " +
-                  OrientationName(request->settings.orientation) + ": " + (answer == IDOK ? "ok" : "cancel"));
-        return answer == IDOK;
-    }
+    bool Dialog(PrintDialogRequest* request) override { return AnswerPrintDialog(request); }
 
     bool StartDocument(const std::string&) override { return P().failure != PrintFailure::StartDoc; }
     bool StartSheet() override { return P().failure != PrintFailure::StartPage; }
@@ -121,6 +113,22 @@ private:
 
 }  // namespace
 
+bool AnswerPrintDialog(PrintDialogRequest* request)
+{
+    int answer = IDOK;
+    TakeQueuedAnswer(&answer);
+    P().dialogs.push_back(
+        PrintDialogRecord{request->settings.name, request->settings.orientation, request->flags, answer, Now()});
+    TraceText(std::string("print dialog: ") + request->settings.name + ", " +
+              OrientationName(request->settings.orientation) + ": " + (answer == IDOK ? "ok" : "cancel"));
+    return answer == IDOK;
+}
+
+void UsePrintHost(PrintHost* host)
+{
+    P().replacement = host;
+}
+
 void SetTestPrinter(const std::string& dir)
 {
     P().dir = dir;
@@ -155,6 +163,7 @@ const std::vector<DroppedDocumentRecord>& DroppedDocuments()
 PrintHost* TestPrinterHost()
 {
     static TestPrinter printer;
+    if (P().replacement) return P().replacement;
     return HasTestPrinter() ? &printer : nullptr;
 }
 

@@ -49,7 +49,15 @@ const std::vector<PrintDialogRecord>& PrintDialogs();
 const std::vector<PrintJobRecord>& PrintJobs();
 const std::vector<DroppedDocumentRecord>& DroppedDocuments();
 
-// The backend's Printers operation.
+// The print dialog answered from the answer queue, recorded in PrintDialogs:
+// what the test printer shows, and what a test gives another host.
+bool AnswerPrintDialog(PrintDialogRequest* request);
+// Puts another print host (the print system's, for an end-to-end test) in
+// the test printer's place; null goes back to the test printer.
+void UsePrintHost(PrintHost* host);
+
+// The backend's Printers operation: the host put in place, else the test
+// printer when it has a folder, else none.
 PrintHost* TestPrinterHost();
 // Forgets the printer, the failure and the records (the backend's Reset).
 void ResetTestPrinter();
