@@ -17,6 +17,7 @@ PLUMWIK_PACKAGES=(
   libfluidsynth-dev timgm6mb-soundfont
   libcups2-dev cups printer-driver-cups-pdf poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
+  libgtk-3-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
 )
 

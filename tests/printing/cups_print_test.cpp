@@ -9,14 +9,12 @@
 #include "support/temp_dir.h"
 
 #include "print_support.h"
+#include "private_cups.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <pwd.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,28 +31,10 @@ namespace headless = plat::headless;
 namespace {
 
 constexpr char kJobTitle[] = "Plumwik: Printing";
-constexpr char kQueue[] = "PlumwikPDF";
 constexpr uint32_t kLeftColour = 0x00D0A040;
 constexpr uint32_t kRightColour = 0x0040A0D0;
 constexpr uint32_t kStickerColour = 0x00202080;
 constexpr int kRasterDpi = 60;   // the PDF is looked at at this resolution
-
-const std::string kScript = std::string(PLUMWIK_SOURCE_DIR) + "/tests/printing/private_cupsd.sh";
-
-int FreeLoopbackPort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(s);
-    return port;
-}
 
 std::string Output(const std::string& command)
 {
@@ -89,34 +69,21 @@ class CupsPrintTest : public testing_support::HeadlessTest {
 protected:
     static void SetUpTestSuite()
     {
-        if (geteuid() != 0) {
-            s_skipReason = "a private cupsd runs its PDF backend only as root";
+        if (std::system("command -v pdfinfo > /dev/null && command -v pdftoppm > /dev/null") != 0) {
+            s_skipReason = "poppler-utils not installed";
             return;
         }
-        if (std::system("command -v cupsd > /dev/null && command -v pdfinfo > /dev/null") != 0) {
-            s_skipReason = "cupsd or poppler-utils not installed";
-            return;
-        }
-        s_dir = std::make_unique<testsupport::TempDir>();
         // File times have a coarser clock than the steady one: a second's margin.
         s_startedAt = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
-        const int port = FreeLoopbackPort();
-        const std::string server = "127.0.0.1:" + std::to_string(port);
-        if (std::system(("sh " + Quoted(kScript) + " start " + Quoted(s_dir->path()) + " " + std::to_string(port)).c_str()) != 0) {
-            s_skipReason.clear();
-            s_failure = "the private cupsd did not start";
-            return;
-        }
-        setenv("CUPS_SERVER", server.c_str(), 1);
-        cupsSetServer(server.c_str());
-        s_ready = true;
+        s_cups = std::make_unique<PrivateCups>();
+        bool failed = false;
+        const std::string why = s_cups->Start(&failed);
+        if (failed) s_failure = why;
+        else s_skipReason = why;
+        s_ready = why.empty();
     }
 
-    static void TearDownTestSuite()
-    {
-        if (s_dir) std::system(("sh " + Quoted(kScript) + " stop " + Quoted(s_dir->path())).c_str());
-        s_dir.reset();
-    }
+    static void TearDownTestSuite() { s_cups.reset(); }
 
     void SetUp() override
     {
@@ -169,7 +136,7 @@ protected:
     static std::filesystem::file_time_type s_startedAt;
     static std::string s_skipReason;
     static std::string s_failure;
-    static std::unique_ptr<testsupport::TempDir> s_dir;
+    static std::unique_ptr<PrivateCups> s_cups;
     TwoToneView view{844, 588, kLeftColour, kRightColour};
 };
 
@@ -177,7 +144,7 @@ bool CupsPrintTest::s_ready = false;
 std::filesystem::file_time_type CupsPrintTest::s_startedAt;
 std::string CupsPrintTest::s_skipReason;
 std::string CupsPrintTest::s_failure;
-std::unique_ptr<testsupport::TempDir> CupsPrintTest::s_dir;
+std::unique_ptr<PrivateCups> CupsPrintTest::s_cups;
 
 TEST_F(CupsPrintTest, TheDefaultQueueGetsOneLandscapePageWithThePageFramedAndCentred)
 {
@@ -189,23 +156,21 @@ TEST_F(CupsPrintTest, TheDefaultQueueGetsOneLandscapePageWithThePageFramedAndCen
     RecordProperty("handed_over_ms", static_cast<int>(handedOverMs));
 
     ASSERT_EQ(headless::PrintDialogs().size(), 1u);
-    EXPECT_EQ(headless::PrintDialogs()[0].printer, kQueue);
+    EXPECT_EQ(headless::PrintDialogs()[0].printer, kPdfQueue);
     EXPECT_EQ(headless::PrintDialogs()[0].orientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(plat::LivePrinterDCs(), 0);
     EXPECT_EQ(plat::LivePrintBlocks(), 0);
 
     // One job, named after the document.
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
-    ASSERT_EQ(count, 1);
-    EXPECT_STREQ(jobs[0].title, kJobTitle);
-    const int jobId = jobs[0].id;
-    cupsFreeJobs(count, jobs);
+    const auto jobs = QueueJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].second, kJobTitle);
+    const int jobId = jobs[0].first;
 
     const std::string pdf = WaitForPdf(jobId);
-    ASSERT_FALSE(pdf.empty()) << Output("cat " + Quoted(s_dir->path()) + "/log/error_log");
+    ASSERT_FALSE(pdf.empty()) << Output("cat " + Quoted(s_cups->folder()) + "/log/error_log");
     const std::string info = Output("pdfinfo " + Quoted(pdf));
-    const std::string raster = s_dir->path() + "/page";
+    const std::string raster = s_cups->folder() + "/page";
     const int rasterStatus = std::system(("pdftoppm -r " + std::to_string(kRasterDpi) + " -png -singlefile " +
                                           Quoted(pdf) + " " + Quoted(raster)).c_str());
     std::filesystem::remove(pdf);

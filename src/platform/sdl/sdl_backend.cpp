@@ -587,7 +587,7 @@ const BackendOps kSdlBackend = {
     sdl::Minimize,
     sdl::PlayWave,
     sdl::StopWave,
-    nullptr,
+    sdl::Printers,
 };
 
 }  // namespace plat

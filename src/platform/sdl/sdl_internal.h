@@ -51,5 +51,7 @@ void CloseAudio();
 bool AudioDeviceOpen();
 uint32_t QueuedAudioBytes();
 int MessageBox(const char* text, const char* caption, UINT type);
+// The print system's queues with the desktop's print dialog (sdl_print.cpp).
+PrintHost* Printers();
 
 }  // namespace plat::sdl
