@@ -7,7 +7,6 @@
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -19,13 +18,13 @@ bool StartToolkit(bool onlyPrintSystem)
 {
     if (g_started) return true;
     if (g_failed) return false;
-    // Only the print system's queues: no printing to a file. The toolkit
-    // reads this once, when it first looks for printers.
-    if (onlyPrintSystem) setenv("GTK_PRINT_BACKENDS", "cups", 0);
     // The program's number formatting stays as it is.
     gtk_disable_setlocale();
     g_started = gtk_init_check(nullptr, nullptr);
     g_failed = !g_started;
+    // Only the print system's queues: no printing to a file. The toolkit
+    // reads this when it first looks for printers.
+    if (g_started && onlyPrintSystem) g_object_set(gtk_settings_get_default(), "gtk-print-backends", "cups", nullptr);
     return g_started;
 }
 
@@ -51,9 +50,19 @@ GtkPageSetup* PresetPageSetup(const PlumwikPrintChoice& c)
     return setup;
 }
 
+// Without a window manager nobody hands the keyboard to a new window: the
+// dialog takes it itself once it is on screen.
+gboolean TakeFocusWhenMapped(GtkWidget* dialog, GdkEvent*, gpointer)
+{
+    GdkWindow* window = gtk_widget_get_window(dialog);
+    if (window) gdk_window_focus(window, GDK_CURRENT_TIME);
+    return FALSE;
+}
+
 // Keeps the dialog over the program's full-screen window.
 void StandOver(GtkWidget* dialog, unsigned long parent)
 {
+    g_signal_connect(dialog, "map-event", G_CALLBACK(TakeFocusWhenMapped), nullptr);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ALWAYS);
     gtk_widget_realize(dialog);
