@@ -4,6 +4,7 @@
 
 #include "imaging/offscreen_buffer.h"
 #include "platform/gdi_internal.h"
+#include "platform/print_internal.h"
 
 #include <png.h>
 
