@@ -39,15 +39,17 @@ struct PrinterJob {
     Surface page;
 };
 
+// Never destroyed: DeleteDC asks here, and objects released after main
+// still delete their DCs.
 std::unordered_map<HDC, std::unique_ptr<PrinterJob>>& Jobs()
 {
-    static std::unordered_map<HDC, std::unique_ptr<PrinterJob>> jobs;
+    static auto& jobs = *new std::unordered_map<HDC, std::unique_ptr<PrinterJob>>;
     return jobs;
 }
 
 std::set<HGLOBAL>& Blocks()
 {
-    static std::set<HGLOBAL> blocks;
+    static auto& blocks = *new std::set<HGLOBAL>;
     return blocks;
 }
 

@@ -20,9 +20,10 @@ struct PrinterState {
     std::vector<DroppedDocumentRecord> dropped;
 };
 
+// Never destroyed, like the rest of the backend's state.
 PrinterState& P()
 {
-    static PrinterState state;
+    static PrinterState& state = *new PrinterState;
     return state;
 }
 
