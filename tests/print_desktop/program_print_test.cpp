@@ -159,6 +159,18 @@ TEST_F(ProgramPrintOnDesktop, ThePageOnScreenComesOutOfTheDefaultQueueFramedAndC
     }
     ASSERT_EQ(jobs.size(), 1u) << Dump();
     EXPECT_EQ(jobs[0].second, "Plumwik: Printing");
+    // Where the dialog stood the page is whole again.
+    int differing = -1;
+    for (int attempt = 0; attempt < 50 && differing != 0; ++attempt) {
+        std::vector<uint8_t> again;
+        ASSERT_TRUE(m_x.Screenshot(&again));
+        differing = 0;
+        for (int y = 200; y < 600; y += 4)
+            for (int x = 250; x < 800; x += 4)
+                if (m_x.PixelAt(again, x, y) != m_x.PixelAt(screen, x, y)) ++differing;
+        if (differing) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(differing, 0);
 
     const std::string pdf = WaitForPdf(jobs[0].first, m_since);
     ASSERT_FALSE(pdf.empty());
