@@ -8,13 +8,17 @@
 #include <cups/cups.h>
 
 #include <arpa/inet.h>
+#include <pwd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace printtest {
 
@@ -41,9 +45,14 @@ public:
         return "";
     }
 
+    // Waits for the jobs to be over and removes the PDFs they made (those a
+    // test has not taken already), then stops the server.
     void Stop()
     {
-        if (m_dir) std::system((Script() + " stop '" + m_dir->path() + "'").c_str());
+        if (!m_dir) return;
+        for (int i = 0; i < 100 && HasActiveJobs(); ++i) usleep(100000);
+        RemovePdfsOfJobs();
+        std::system((Script() + " stop '" + m_dir->path() + "'").c_str());
         m_dir.reset();
     }
 
@@ -52,6 +61,33 @@ public:
     const std::string& folder() const { return m_dir->path(); }
 
 private:
+    static bool HasActiveJobs()
+    {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kPdfQueue, 0, CUPS_WHICHJOBS_ACTIVE);
+        cupsFreeJobs(count, jobs);
+        return count > 0;
+    }
+
+    static void RemovePdfsOfJobs()
+    {
+        const passwd* user = getpwuid(geteuid());
+        if (!user) return;
+        const std::filesystem::path folder = std::filesystem::path(user->pw_dir) / "PDF";
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kPdfQueue, 0, CUPS_WHICHJOBS_ALL);
+        std::error_code error;
+        for (int i = 0; i < count; ++i) {
+            const std::string tail = "job_" + std::to_string(jobs[i].id) + ".pdf";
+            for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+                const std::string name = entry.path().filename().string();
+                if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
+                    std::filesystem::remove(entry.path(), error);
+            }
+        }
+        cupsFreeJobs(count, jobs);
+    }
+
     static std::string Script() { return std::string("sh '") + PLUMWIK_SOURCE_DIR + "/tests/printing/private_cupsd.sh'"; }
 
     static int FreeLoopbackPort()

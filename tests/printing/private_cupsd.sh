@@ -49,6 +49,10 @@ AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
 SystemGroup root
 CONF
+  # cups-pdf names its files after the job's title and number, all in one
+  # folder: the job numbers start at the port, so servers running at the
+  # same time never share a number.
+  printf '# Job cache file for CUPS\nNextJobId %s\n' "$port" > "$dir/cache/job.cache"
   # cups-pdf reads its settings from the server's configuration folder.
   cat > "$dir/conf/cups-pdf.conf" <<CONF
 Out $dir/out
