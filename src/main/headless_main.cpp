@@ -13,6 +13,7 @@
 #include "runner/script_runner.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,7 +60,8 @@ bool ReadWholeFile(const std::string& path, std::string* text)
 
 // SIGTERM and SIGINT end the program as the desktop's do: a thread of its own
 // waits for them and hands the end request to the backend, which the program
-// takes at its next look for input (open dialogs end, the page is saved).
+// takes at its next look for input (open dialogs end, the page is saved). A
+// second one ends the runner at once, should the program not answer.
 void ForwardEndSignals()
 {
     sigset_t signals;
@@ -70,9 +72,12 @@ void ForwardEndSignals()
     // only the waiting thread takes the signals.
     if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
     std::thread([signals] {
-        for (;;) {
+        for (bool asked = false;;) {
             int received = 0;
-            if (sigwait(&signals, &received) == 0) plat::headless::Terminate();
+            if (sigwait(&signals, &received) != 0) continue;
+            if (asked) std::_Exit(128 + received);
+            asked = true;
+            plat::headless::Terminate();
         }
     }).detach();
 }

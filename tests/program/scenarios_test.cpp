@@ -441,12 +441,15 @@ std::vector<Scenario> Scenarios()
     // Pointing at, pressing and releasing the picker's buttons.
     table.push_back({"ButtonsShowTheirHoverAndPressedFaces",
         [](const ProgramFolder& f) { AllHintsSeen(f); },
-        {{kStart + MoveTo(CategoryButton(2)) + "press left\nshot category_pressed.png\nrelease left\nwait 50\n"
+        {{"wait 50\n" + MoveTo(kStartButton) + "press left\nshot start_pressed.png\nrelease left\nwait 50\n" +
+              MoveTo(CategoryButton(2)) + "press left\nshot category_pressed.png\nrelease left\nwait 50\n"
               "shot category_chosen.png\n" + MoveTo(kClearButton) + "press left\nshot tool_pressed.png\n"
               "release left\nwait 300\nshot tool_released.png\n" + MoveTo(StickerButton(5)) +
               "wait 50\nshot sticker_hover.png\npress left\nshot sticker_pressed.png\nrelease left\nwait 50\n"
               "shot sticker_selected.png\nclick right\n",
           [](const ProgramFolder& f) {
+              EXPECT_LT(FaceAt(f.Shot("start_pressed.png"), {450, 538}, StartButtonDesc.m_strFile, StartFaceCells[1]),
+                        kSame);
               const CellImageDesc& category2 = CategoryButtonTable[1];
               const CellImageDesc& category1 = CategoryButtonTable[0];
               Spot cat2{215, 9}, cat1{150, 9};
@@ -584,6 +587,12 @@ std::vector<KeyCase> KeyCases()
     };
 }
 
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const KeyCase& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
 class ProgramKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ProgramKey, ActsAsItsButton)
@@ -610,6 +619,11 @@ TEST(ProgramStart, SpaceStartsAsEnterDoes)
     Picture main = folder.Shot("main.png");
     EXPECT_LT(PageLabel(main, 1), kSame);
     EXPECT_LT(MeanDifference(main, 0, 0, DataPicture(FrameBarsDesc.m_strFile), 0, 0, 1024, 9), kSame) << "the top bar";
+}
+
+void PrintTo(const Scenario& scenario, std::ostream* out)
+{
+    *out << scenario.name;
 }
 
 class ProgramScenario : public ::testing::TestWithParam<Scenario> {};

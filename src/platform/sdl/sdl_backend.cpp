@@ -116,8 +116,9 @@ bool Init(int width, int height)
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The window manager's close stays a close request of the window; only
-    // the signals make SDL's quit event.
+    // the signals make SDL's quit event, and the backend takes those itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "plumwik: no desktop display: %s\n", SDL_GetError());
         return false;
@@ -144,6 +145,7 @@ bool Init(int width, int height)
     g_state.staging.assign(static_cast<size_t>(width) * height * 3, 0);
     g_state.running = true;
     g_eventsReady = true;
+    InstallEndSignals();
     if (!g_atExitRegistered) {
         std::atexit(GoQuietAtExit);
         g_atExitRegistered = true;
@@ -162,6 +164,7 @@ bool Init(int width, int height)
 void Shutdown()
 {
     if (!g_state.running) return;
+    RemoveEndSignals();
     {
         std::lock_guard<std::mutex> lock(g_wakeMutex);
         g_eventsReady = false;
@@ -359,6 +362,20 @@ void Wake()
     e.type = g_state.wakeEvent;
     if (SDL_PushEvent(&e) != 1) g_wakePending = false;
 }
+
+}  // namespace
+
+void PushEndRequest()
+{
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
+    if (!g_eventsReady) return;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+namespace {
 
 uint32_t Ticks()
 {
