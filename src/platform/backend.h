@@ -15,6 +15,8 @@
 
 namespace plat {
 
+class PrintHost;
+
 // A software surface: 24 bits per pixel, blue-green-red, rows padded to a
 // multiple of 4 bytes, bottom row first (the layout of a 24-bit DIB). The
 // core's screen image and every bitmap use it, so copies are row moves.
@@ -116,6 +118,10 @@ struct BackendOps {
     // Sound: starts a RIFF WAVE image at once, cutting off the one playing.
     void (*PlayWave)(const uint8_t* data, size_t size);
     void (*StopWave)();
+
+    // Printing: the printers on offer and the dialog that chooses one
+    // (platform/print_internal.h); null or a null answer: no printer.
+    PrintHost* (*Printers)();
 };
 
 // The display modes a backend's EnterFullScreen takes: the size of the screen

@@ -650,6 +650,7 @@ const BackendOps kSdlBackend = {
     sdl::Minimize,
     sdl::PlayWave,
     sdl::StopWave,
+    sdl::Printers,
 };
 
 }  // namespace plat

@@ -51,6 +51,8 @@ void CloseAudio();
 bool AudioDeviceOpen();
 uint32_t QueuedAudioBytes();
 int MessageBox(const char* text, const char* caption, UINT type);
+// The print system's queues with the desktop's print dialog (sdl_print.cpp).
+PrintHost* Printers();
 
 // The end signals (sdl_signals.cpp): SIGTERM and SIGINT queue SDL's quit
 // event, the end request, from a thread of their own (PushEndRequest, any
