@@ -10,6 +10,11 @@ set(PLUMWIK_APP_ID org.plumwik.Plumwik)
 if(TARGET plumwik)
   install(TARGETS plumwik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The print dialog's module, loaded on the first print; a private folder of
+# its own, where the program looks for it beside its bin folder.
+if(TARGET plumwik_gtk_print)
+  install(TARGETS plumwik_gtk_print LIBRARY DESTINATION lib/plumwik)
+endif()
 install(DIRECTORY ${PLUMWIK_RUN_DIR}/data3 DESTINATION ${PLUMWIK_SHARE_DIR}
         FILES_MATCHING PATTERN "*.dat")
 install(FILES ${PLUMWIK_RUN_DIR}/Plumwik3.mid DESTINATION ${PLUMWIK_SHARE_DIR})
@@ -26,9 +31,10 @@ foreach(size 48 64 128 256)
           RENAME ${PLUMWIK_APP_ID}.png)
 endforeach()
 
-# The Debian package: the program and its data only. dpkg-shlibdeps finds the
-# shared libraries the program links; the fonts were needed only to draw the
-# pictures at build time, and the synthesizer needs a General MIDI soundfont.
+# The Debian package: the program, its print dialog module and its data.
+# dpkg-shlibdeps finds the shared libraries they link; the fonts were needed
+# only to draw the pictures at build time, and the synthesizer needs a General
+# MIDI soundfont.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME plumwik)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

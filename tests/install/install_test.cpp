@@ -65,6 +65,7 @@ std::vector<std::string> InstalledFiles()
         "share/applications/" + kAppId + ".desktop",
         "share/metainfo/" + kAppId + ".metainfo.xml",
         "share/man/man6/plumwik.6",
+        "lib/plumwik/libplumwik_gtk_print.so",
     };
 }
 
@@ -112,12 +113,11 @@ TEST(Package, TheDebianPackageHoldsTheProgramAndItsDataAndNeedsOnlyRuntimeLibrar
     EXPECT_NE(contents.find("./usr/share/icons/hicolor/256x256/apps/" + kAppId + ".png"), std::string::npos);
 
     const std::string depends = Output("dpkg-deb -f '" + deb + "' Depends");
-    for (const char* library : {"libc6", "libsdl2-2.0-0", "libstdc++6"})
+    for (const char* library : {"libc6", "libsdl2-2.0-0", "libstdc++6", "libcups2", "libgtk-3-0"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
     EXPECT_NE(depends.find("timgm6mb-soundfont | sf2-soundfont-gm"), std::string::npos) << depends;
-    // The pictures were drawn at build time: neither fonts nor the drawing
-    // libraries are needed to run.
-    for (const char* buildOnly : {"fonts-", "libcairo", "libpango", "-dev"})
+    // The pictures were drawn at build time: no font is needed to run.
+    for (const char* buildOnly : {"fonts-", "-dev"})
         EXPECT_EQ(depends.find(buildOnly), std::string::npos) << buildOnly << " in " << depends;
     EXPECT_EQ(Output("dpkg-deb -f '" + deb + "' Package"), "plumwik\n");
 }

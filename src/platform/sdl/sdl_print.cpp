@@ -32,7 +32,10 @@ std::string ProgramFolder()
     return slash == std::string::npos ? "" : full.substr(0, slash);
 }
 
-// Beside the program first, then where the build put it.
+// Where the install puts it (<prefix>/lib/plumwik beside <prefix>/bin),
+// beside the program, and where the build put it, the last only for a
+// program that runs from its build tree: an installed program never loads
+// code from a build folder that may not even be the user's.
 PlumwikPrintDialogFunction LoadDialog()
 {
     static bool tried = false;
@@ -41,9 +44,13 @@ PlumwikPrintDialogFunction LoadDialog()
     tried = true;
     std::vector<std::string> candidates;
     const std::string folder = ProgramFolder();
-    if (!folder.empty()) candidates.push_back(folder + "/" + kModuleName);
-#ifdef PLUMWIK_GTK_PRINT_MODULE
-    candidates.push_back(PLUMWIK_GTK_PRINT_MODULE);
+    if (!folder.empty()) {
+        candidates.push_back(folder + "/../lib/plumwik/" + kModuleName);
+        candidates.push_back(folder + "/" + kModuleName);
+    }
+#if defined(PLUMWIK_GTK_PRINT_MODULE) && defined(PLUMWIK_BUILD_TREE)
+    const std::string buildTree = PLUMWIK_BUILD_TREE;
+    if (folder.compare(0, buildTree.size() + 1, buildTree + "/") == 0) candidates.push_back(PLUMWIK_GTK_PRINT_MODULE);
 #endif
     for (const std::string& path : candidates) {
         if (access(path.c_str(), R_OK) != 0) continue;
