@@ -124,6 +124,9 @@ bool Init(int width, int height)
         std::fprintf(stderr, "plumwik: no desktop display: %s\n", SDL_GetError());
         return false;
     }
+    // At once: the window exists (and can be found and asked to end) from
+    // its creation on, while making the renderer still takes a moment.
+    InstallEndSignals();
     State fresh;
     g_state = fresh;
     g_state.screenWidth = width;
@@ -142,6 +145,7 @@ bool Init(int width, int height)
         if (g_state.renderer) SDL_DestroyRenderer(g_state.renderer);
         if (g_state.window) SDL_DestroyWindow(g_state.window);
         g_state = State{};
+        RemoveEndSignals();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
@@ -151,7 +155,7 @@ bool Init(int width, int height)
     g_state.staging.assign(static_cast<size_t>(width) * height * 3, 0);
     g_state.running = true;
     g_eventsReady = true;
-    InstallEndSignals();
+    if (EndWasRequested()) PushEndRequest();
     if (!g_atExitRegistered) {
         std::atexit(GoQuietAtExit);
         g_atExitRegistered = true;

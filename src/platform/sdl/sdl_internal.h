@@ -61,6 +61,9 @@ PrintHost* Printers();
 void InstallEndSignals();
 void RemoveEndSignals();
 void PushEndRequest();
+// Whether an end signal came since the handlers were installed (one that came
+// while the backend was still starting is queued once it can be).
+bool EndWasRequested();
 // Around a message box: BoxOpening is false when the end was asked for
 // already (show none); BoxClosed is true when the end request took the box.
 bool BoxOpening();
