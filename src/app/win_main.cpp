@@ -4,6 +4,7 @@
 
 #include "app/app_globals.h"
 #include "app/application.h"
+#include "app/commands.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
@@ -11,6 +12,7 @@
 #include "diagnostics/log.h"
 #include "picker/catalogue.h"
 #include "platform/backend.h"
+#include "printing/printer.h"
 
 #include <cstring>
 
@@ -41,6 +43,17 @@ void RedrawPage(HWND pageWindow)
     g_animView.Redraw(pageWindow);
 }
 
+// The title with its start button is painted before the first page is read
+// and the music opens its output (which pauses 160 ms for its program
+// changes), so the child sees it at once: the screen shows what was painted
+// whenever the program pauses.
+void PaintTitleAtOnce(HWND mainWindow)
+{
+    MSG msg;
+    if (PeekMessageA(&msg, mainWindow, UM_CREATE_SCREEN, UM_CREATE_SCREEN, PM_REMOVE)) DispatchMessageA(&msg);
+    UpdateWindow(mainWindow);
+}
+
 void ConnectDocumentAndView(HWND mainWindow)
 {
     g_animView.SetDocument(&g_animDoc);
@@ -48,6 +61,8 @@ void ConnectDocumentAndView(HWND mainWindow)
     // Every change of a sprite on the page reaches the view as stale rectangles.
     g_animDoc.GetSpriteList().Observer().SetView(&g_animView);
     g_animDoc.SetMainWindow(mainWindow);
+    // The print command prints the page as the view composes it.
+    SetPrintedPageView(&g_animView);
     SetIdleRedraw(RedrawPage);
 }
 
@@ -103,6 +118,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
              static_cast<int>(reinterpret_cast<intptr_t>(static_cast<HWND>(g_sharedMainWindow))),
              static_cast<int>(reinterpret_cast<intptr_t>(mainWindow)));
 
+    PaintTitleAtOnce(mainWindow);
     ConnectDocumentAndView(mainWindow);
     ShowFirstPage(mainWindow);
     StartMusic(mainWindow);

@@ -157,6 +157,27 @@ TEST_F(CloseRequests, AltF4DuringAPictureDialogIsItsEscape)
     EXPECT_EQ(code, 0);
 }
 
+#ifdef DESKTOP_SEND_CLOSE
+// The window manager's close is a close request too (not SDL's quit, which
+// would end the program): the dialog takes it as Escape; with no dialog open
+// the program closes.
+TEST_F(CloseRequests, TheWindowManagersCloseDuringAPictureDialogIsItsEscape)
+{
+    Program program(m_folder);
+    std::vector<uint8_t> page;
+    ASSERT_TRUE(OpenAboutOverThePage(&page));
+    const std::string close = std::string("'" DESKTOP_SEND_CLOSE "' ") + std::to_string(m_x.FindWindow(kTitle));
+    ASSERT_EQ(m_x.Run(close), 0);
+    Pause(800);
+    EXPECT_LT(MiddleDifference(page), 3);
+    int code = -1;
+    EXPECT_FALSE(program.WaitForExit(500, &code)) << "the program closed";
+    ASSERT_EQ(m_x.Run(close), 0);
+    ASSERT_TRUE(program.WaitForExit(5000, &code));
+    EXPECT_EQ(code, 0);
+}
+#endif
+
 TEST_F(CloseRequests, SigtermDuringAPictureDialogEndsItAndClosesInOrder)
 {
     Program program(m_folder);

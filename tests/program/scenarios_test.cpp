@@ -409,15 +409,47 @@ std::vector<Scenario> Scenarios()
               EXPECT_EQ(f.Page(1).stickers.size(), 1u);
           }}}});
 
+    // A sticker still hanging at the mouse is stuck where it is whenever the
+    // child leaves: another program comes to the front, the page is turned,
+    // the program closes or is ended. It never stays glued to the pointer.
+    table.push_back({"AHeldStickerIsDroppedWhenTheChildLeaves",
+        [](const ProgramFolder& f) { AllHintsSeen(f); },
+        {{kStart + MoveTo(StickerButton(1)) + "click left\n" + MoveTo({300, 300}) + "activate 0\nactivate 1\n" +
+              MoveTo({700, 500}) + "wait 50\nshot after_switch.png\n" + MoveTo(StickerButton(2)) + "click left\n" +
+              MoveTo({600, 300}) + "key PageDown\n" + MoveTo({500, 500}) + "wait 300\nshot page2.png\n" +
+              MoveTo(StickerButton(3)) + "click left\n" + MoveTo({400, 400}) + "close\n",
+          [](const ProgramFolder& f) {
+              Picture shot = f.Shot("after_switch.png");
+              EXPECT_LT(StickerAt(shot, 0, {300, 300}), kSame) << "dropped where it was";
+              EXPECT_GT(StickerAt(shot, 0, {700, 500}), kDifferent) << "not following the mouse";
+              EXPECT_GT(StickerAt(f.Shot("page2.png"), 1, {500, 500}), kDifferent);
+              PageFile page1 = f.Page(1);
+              ASSERT_EQ(page1.stickers.size(), 2u);
+              ExpectRecord(page1.stickers[0], Centred(0, {300, 300}), "dropped on switching programs");
+              ExpectRecord(page1.stickers[1], Centred(1, {600, 300}), "dropped before the page turned");
+              PageFile page2 = f.Page(2);
+              ASSERT_EQ(page2.stickers.size(), 1u);
+              ExpectRecord(page2.stickers[0], Centred(2, {400, 400}), "dropped on closing");
+          }},
+         {kStart + MoveTo(StickerButton(4)) + "click left\n" + MoveTo({500, 200}) + "terminate\n",
+          [](const ProgramFolder& f) {
+              PageFile page = f.Page(1);
+              ASSERT_EQ(page.stickers.size(), 3u);
+              ExpectRecord(page.stickers[2], Centred(3, {500, 200}), "dropped when the system ended the program");
+          }}}});
+
     // Pointing at, pressing and releasing the picker's buttons.
     table.push_back({"ButtonsShowTheirHoverAndPressedFaces",
         [](const ProgramFolder& f) { AllHintsSeen(f); },
-        {{kStart + MoveTo(CategoryButton(2)) + "press left\nshot category_pressed.png\nrelease left\nwait 50\n"
+        {{"wait 50\n" + MoveTo(kStartButton) + "press left\nshot start_pressed.png\nrelease left\nwait 50\n" +
+              MoveTo(CategoryButton(2)) + "press left\nshot category_pressed.png\nrelease left\nwait 50\n"
               "shot category_chosen.png\n" + MoveTo(kClearButton) + "press left\nshot tool_pressed.png\n"
               "release left\nwait 300\nshot tool_released.png\n" + MoveTo(StickerButton(5)) +
               "wait 50\nshot sticker_hover.png\npress left\nshot sticker_pressed.png\nrelease left\nwait 50\n"
               "shot sticker_selected.png\nclick right\n",
           [](const ProgramFolder& f) {
+              EXPECT_LT(FaceAt(f.Shot("start_pressed.png"), {450, 538}, StartButtonDesc.m_strFile, StartFaceCells[1]),
+                        kSame);
               const CellImageDesc& category2 = CategoryButtonTable[1];
               const CellImageDesc& category1 = CategoryButtonTable[0];
               Spot cat2{215, 9}, cat1{150, 9};
@@ -555,6 +587,12 @@ std::vector<KeyCase> KeyCases()
     };
 }
 
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const KeyCase& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
 class ProgramKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ProgramKey, ActsAsItsButton)
@@ -581,6 +619,11 @@ TEST(ProgramStart, SpaceStartsAsEnterDoes)
     Picture main = folder.Shot("main.png");
     EXPECT_LT(PageLabel(main, 1), kSame);
     EXPECT_LT(MeanDifference(main, 0, 0, DataPicture(FrameBarsDesc.m_strFile), 0, 0, 1024, 9), kSame) << "the top bar";
+}
+
+void PrintTo(const Scenario& scenario, std::ostream* out)
+{
+    *out << scenario.name;
 }
 
 class ProgramScenario : public ::testing::TestWithParam<Scenario> {};
