@@ -24,14 +24,23 @@ endif()
 
 # Stands in for tools/ when the data comes from another build: the resources
 # are compiled from that build's generated sources, the generators are that
-# build's programs, and the run folder and generated folder lead there.
+# build's programs, the run folder gets a copy of its data, and the generated
+# and icon folders lead there.
 function(plumwik_reuse_generated_data from)
   if(NOT EXISTS ${from}/generated/resources.cpp OR NOT EXISTS ${from}/run/data3)
     message(FATAL_ERROR "${from} holds no generated data: build it first")
   endif()
   file(CREATE_LINK ${from}/generated ${CMAKE_BINARY_DIR}/generated SYMBOLIC)
-  file(CREATE_LINK ${from}/run/data3 ${PLUMWIK_RUN_DIR}/data3 SYMBOLIC)
-  file(CREATE_LINK ${from}/run/Plumwik3.mid ${PLUMWIK_RUN_DIR}/Plumwik3.mid SYMBOLIC)
+  # Copied, not linked: the run folder is installed and packaged as files.
+  foreach(name data3 Plumwik3.mid)
+    if(IS_SYMLINK ${PLUMWIK_RUN_DIR}/${name})
+      file(REMOVE ${PLUMWIK_RUN_DIR}/${name})
+    endif()
+  endforeach()
+  file(COPY ${from}/run/data3 ${from}/run/Plumwik3.mid DESTINATION ${PLUMWIK_RUN_DIR})
+  if(EXISTS ${from}/icons)
+    file(CREATE_LINK ${from}/icons ${CMAKE_BINARY_DIR}/icons SYMBOLIC)   # installed with the program
+  endif()
   add_library(plumwik_resources STATIC ${from}/generated/resources.S ${from}/generated/resources.cpp)
   target_link_libraries(plumwik_resources PUBLIC plumwik_core)
   add_custom_target(plumwik_art)

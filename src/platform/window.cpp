@@ -685,6 +685,16 @@ void ResetWindowSystem()
     core::State& s = core::S();
     for (HWND t : std::vector<HWND>(s.topLevels)) DestroyWindow(t);
     s.topLevels.clear();
+    // Objects that outlive the reset (a global panel let go at exit) may still
+    // ask after their windows: the records stay, dead, rather than being
+    // freed; so do the classes, with the shared icons and cursors they hold.
+    static auto& retired = *new std::vector<std::unique_ptr<PlatWindow>>;
+    static auto& retiredClasses = *new std::vector<std::unique_ptr<WindowClass>>;
+    for (auto& w : s.windows) {
+        w->alive.store(false, std::memory_order_release);
+        retired.push_back(std::move(w));
+    }
+    for (auto& c : s.classes) retiredClasses.push_back(std::move(c));
     s.windows.clear();
     s.classes.clear();
     s.mainWindow = s.focus = s.active = s.capture = s.tracking = nullptr;
