@@ -13,13 +13,7 @@
 #include "settings/app_directory.h"
 #include "settings/options.h"
 
-#if __has_include("runner/script.h")
 #include "runner/script.h"
-namespace script_api = runner;
-#else
-#include "platform/script/script.h"
-namespace script_api = plat::script;
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -404,10 +398,10 @@ void DialogTemplate(const uint8_t* data, size_t size)
 void RunnerScript(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<script_api::Command> commands;
-    script_api::ParseError error;
-    if (script_api::ParseScript(text, &commands, &error)) {
-        for (const script_api::Command& c : commands) Expect(c.line >= 1, "a command without its line");
+    std::vector<runner::Command> commands;
+    runner::ParseError error;
+    if (runner::ParseScript(text, &commands, &error)) {
+        for (const runner::Command& c : commands) Expect(c.line >= 1, "a command without its line");
     } else {
         Expect(error.line >= 1 && !error.message.empty(), "a bad line without its number or message");
     }

@@ -8,13 +8,7 @@
 #include "picker/catalogue.h"
 #include "settings/options.h"
 
-#if __has_include("runner/script.h")
 #include "runner/script.h"
-namespace script_api = runner;
-#else
-#include "platform/script/script.h"
-namespace script_api = plat::script;
-#endif
 
 #include <gtest/gtest.h>
 
@@ -31,9 +25,9 @@ TEST(MonkeyScript, SameSeedSameScriptAndTheRunnerTakesEveryLine)
     const monkey::Script first = monkey::MakeScript(7, 5000);
     EXPECT_EQ(monkey::MakeScript(7, 5000).text, first.text);
     EXPECT_NE(monkey::MakeScript(8, 5000).text, first.text);
-    std::vector<script_api::Command> commands;
-    script_api::ParseError error;
-    ASSERT_TRUE(script_api::ParseScript(first.text, &commands, &error)) << error.message;
+    std::vector<runner::Command> commands;
+    runner::ParseError error;
+    ASSERT_TRUE(runner::ParseScript(first.text, &commands, &error)) << error.message;
     EXPECT_EQ(static_cast<int>(commands.size()), first.events);
     if (!first.quits) EXPECT_EQ(first.events, 5000);
 }
@@ -42,31 +36,31 @@ TEST(MonkeyScript, SameSeedSameScriptAndTheRunnerTakesEveryLine)
 // that quits ends with its quit.
 TEST(MonkeyScript, ReachesEveryInputAndStopsAtAQuit)
 {
-    std::set<script_api::CommandKind> kinds;
+    std::set<runner::CommandKind> kinds;
     std::set<std::string> keys;
     std::set<bool> answers, activations;
     int quitting = 0;
     for (uint64_t seed = 1; seed <= 40; ++seed) {
         const monkey::Script script = monkey::MakeScript(seed, 3000);
-        std::vector<script_api::Command> commands;
-        script_api::ParseError error;
-        ASSERT_TRUE(script_api::ParseScript(script.text, &commands, &error)) << error.message;
+        std::vector<runner::Command> commands;
+        runner::ParseError error;
+        ASSERT_TRUE(runner::ParseScript(script.text, &commands, &error)) << error.message;
         for (const auto& c : commands) {
             kinds.insert(c.kind);
-            if (c.kind == script_api::CommandKind::Key) keys.insert(c.key);
-            if (c.kind == script_api::CommandKind::Answer) answers.insert(c.answerOk);
-            if (c.kind == script_api::CommandKind::Activate) activations.insert(c.active);
+            if (c.kind == runner::CommandKind::Key) keys.insert(c.key);
+            if (c.kind == runner::CommandKind::Answer) answers.insert(c.answerOk);
+            if (c.kind == runner::CommandKind::Activate) activations.insert(c.active);
         }
         if (script.quits) {
             ++quitting;
             const auto& last = commands.back();
-            EXPECT_TRUE(last.kind == script_api::CommandKind::Close ||
-                        (last.kind == script_api::CommandKind::Key && last.key == "Q"));
+            EXPECT_TRUE(last.kind == runner::CommandKind::Close ||
+                        (last.kind == runner::CommandKind::Key && last.key == "Q"));
         }
     }
-    for (auto kind : {script_api::CommandKind::Move, script_api::CommandKind::Press, script_api::CommandKind::Release,
-                      script_api::CommandKind::Click, script_api::CommandKind::Key, script_api::CommandKind::Wait,
-                      script_api::CommandKind::Answer, script_api::CommandKind::Activate, script_api::CommandKind::Close})
+    for (auto kind : {runner::CommandKind::Move, runner::CommandKind::Press, runner::CommandKind::Release,
+                      runner::CommandKind::Click, runner::CommandKind::Key, runner::CommandKind::Wait,
+                      runner::CommandKind::Answer, runner::CommandKind::Activate, runner::CommandKind::Close})
         EXPECT_TRUE(kinds.count(kind)) << static_cast<int>(kind);
     EXPECT_EQ(keys.size(), 33u) << "Return, Space, Escape, the four page keys and A to Z";
     EXPECT_EQ(answers.size(), 2u);
