@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/types.h"
 
@@ -25,6 +26,20 @@ struct MIDI_TRACK {
     int32_t totalTicks = 0;              // sum of the delta times, found by the reader's check
 };
 
+// A lock that stays with its record: assigning a record (a cleared one, as
+// the reader's callers do) leaves the lock as it is.
+class PlayerLock {
+public:
+    PlayerLock() = default;
+    PlayerLock(const PlayerLock&) {}
+    PlayerLock& operator=(const PlayerLock&) { return *this; }
+    void lock() { m_mutex.lock(); }
+    void unlock() { m_mutex.unlock(); }
+
+private:
+    std::mutex m_mutex;
+};
+
 struct MIDI_PLAYER {
     HWND owner = nullptr;
     HMIDIOUT device = nullptr;
@@ -38,6 +53,11 @@ struct MIDI_PLAYER {
     UINT timerId = 0;
     int32_t deviceNumber = 0;            // -1 for the system's MIDI mapper
     const char* fileName = nullptr;      // the song's path; the caller keeps the text alive
+
+    // Keeps the timer thread's Tick (and the restart it makes at the end of
+    // the song) apart from StartSong, StopPlayback and the closing on the
+    // user-interface thread; see midi_sequencer.cpp.
+    PlayerLock lock;
 };
 
 // Reads `fileName` into `song`, which the caller has cleared. Returns null on

@@ -142,6 +142,7 @@ bool Init(int width, int height)
         g_atExitRegistered = true;
     }
     WindowSizeChanged();
+    StartAudio();
     // Black until the core paints: the texture starts undefined.
     void* pixels = nullptr;
     int pitch = 0;
@@ -587,6 +588,9 @@ const BackendOps kSdlBackend = {
     sdl::Minimize,
     sdl::PlayWave,
     sdl::StopWave,
+    nullptr,   // other threads wait in real time
+    nullptr,   // MIDI plays through the synthesizer
+    nullptr,
 };
 
 }  // namespace plat

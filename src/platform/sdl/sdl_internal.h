@@ -42,12 +42,15 @@ void Redraw();
 void WindowSizeChanged();
 void ApplyClip();   // the pointer's confinement, in window pixels for the current letterbox
 
-// Sound (sdl_audio.cpp) and message boxes (sdl_msgbox.cpp).
+// Sound (sdl_audio.cpp) and message boxes (sdl_msgbox.cpp). StartAudio opens
+// the one sound output and starts the synthesizer beside start-up.
+void StartAudio();
 void PlayWave(const uint8_t* data, size_t size);
 void StopWave();
 void Beep(UINT type);
 void CloseAudio();
-// For tests: whether an output device is open, and the bytes still queued on it.
+// For tests: whether an output device is open, and the bytes of the effect
+// still to play (in the device's format, 44.1 kHz 16-bit stereo).
 bool AudioDeviceOpen();
 uint32_t QueuedAudioBytes();
 int MessageBox(const char* text, const char* caption, UINT type);
