@@ -84,7 +84,7 @@ private:
     {
         if (m_clock) {
             // The backend's 32-bit clock, unwrapped.
-            const uint32_t ticks = timeGetTime();
+            const uint32_t ticks = m_backend->Ticks();
             if (ticks < m_lastTicks) m_clockEpoch += uint64_t(1) << 32;
             m_lastTicks = ticks;
             return m_clockEpoch + ticks;
@@ -112,7 +112,8 @@ private:
             if (m_threadRunning) return;
         }
         const plat::BackendOps* backend = plat::CurrentBackend();
-        m_clock = backend ? backend->threadClock : nullptr;
+        m_clock = backend && backend->Ticks ? backend->threadClock : nullptr;
+        m_backend = backend;
         m_waiter = m_clock ? m_clock->Attach() : nullptr;
         m_lastTicks = 0;
         m_clockEpoch = 0;
@@ -181,6 +182,7 @@ private:
     std::thread::id m_threadId;
     bool m_threadRunning = false;
     const plat::ThreadClockOps* m_clock = nullptr;
+    const plat::BackendOps* m_backend = nullptr;
     void* m_waiter = nullptr;
     mutable uint32_t m_lastTicks = 0;
     mutable uint64_t m_clockEpoch = 0;
