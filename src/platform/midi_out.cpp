@@ -42,6 +42,7 @@ struct MidiOut {
     std::vector<plat::MidiDeviceInfo> testDevices;
     std::set<PlatMidiOut*> open;
     std::vector<PlatMidiOut*> openOrder;
+    uint64_t sent = 0;
 };
 
 MidiOut& M()
@@ -191,9 +192,10 @@ MMRESULT midiOutOpen(LPHMIDIOUT out, UINT deviceId, DWORD_PTR callback, DWORD_PT
         }
     }
     // The synthesizer loads beside the program's start; started here too for
-    // a program that plays before anything else asked for it.
+    // a program that plays before anything else asked for it. A test's own
+    // device list plays nowhere.
     const plat::BackendOps* backend = plat::CurrentBackend();
-    if (handle->port < 0 && !(backend && backend->RecordMidi)) plat::synth::StartSynthesizer();
+    if (handle->port < 0 && m.testDevices.empty() && !(backend && backend->RecordMidi)) plat::synth::StartSynthesizer();
     m.open.insert(handle);
     m.openOrder.push_back(handle);
     *out = handle;
@@ -207,6 +209,7 @@ MMRESULT midiOutShortMsg(HMIDIOUT out, DWORD message)
     if (!IsOpen(m, out)) return MMSYSERR_INVALHANDLE;
     if ((message & 0x80) == 0 || (message & 0xF0) == 0xF0) return MMSYSERR_INVALPARAM;
     Deliver(m, out, message);
+    ++m.sent;
     return MMSYSERR_NOERROR;
 }
 
@@ -265,6 +268,13 @@ std::vector<uint32_t> OpenMidiOutputs()
     std::vector<uint32_t> ids;
     for (PlatMidiOut* out : m.openOrder) ids.push_back(out->deviceId);
     return ids;
+}
+
+uint64_t MidiMessagesSent()
+{
+    MidiOut& m = M();
+    std::lock_guard<std::mutex> guard(m.lock);
+    return m.sent;
 }
 
 }  // namespace plat

@@ -26,5 +26,7 @@ void RestoreMidiDevices();
 // Handles open now, and the device number each was opened with (MIDI_MAPPER
 // for the mapper), oldest first.
 std::vector<uint32_t> OpenMidiOutputs();
+// Short messages delivered since the program started.
+uint64_t MidiMessagesSent();
 
 }  // namespace plat
