@@ -85,6 +85,10 @@ void Load(std::string soundfont)
     } else {
         fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
         fluid_settings_setnum(settings, "synth.gain", kGain);
+        // A reverb tail rings on for a good part of a second after the notes
+        // are cut; the music must fall silent at once when the program
+        // goes to the background.
+        fluid_settings_setint(settings, "synth.reverb.active", 0);
         synth = new_fluid_synth(settings);
         if (!synth)
             problem = "cannot start the synthesizer";
@@ -147,8 +151,9 @@ void SilenceAll()
     Synth& s = S();
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.stage == Stage::Ready) {
+        // Voices end at once, without their release; sustain is let go too.
         fluid_synth_all_sounds_off(s.synth, -1);
-        for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(s.synth, channel, 64, 0);   // sustain off
+        for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(s.synth, channel, 64, 0);
     } else {
         s.waiting.clear();   // notes sent before a reset never sound
     }

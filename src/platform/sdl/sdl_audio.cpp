@@ -173,7 +173,8 @@ void Beep(UINT type)
 
 bool AudioDeviceOpen()
 {
-    std::lock_guard<std::mutex> lock(g_openLock);
+    std::unique_lock<std::mutex> lock(g_openLock);
+    g_opened.wait(lock, [] { return !g_opening; });
     return g_device != 0;
 }
 
