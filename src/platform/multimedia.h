@@ -12,6 +12,10 @@ namespace plat {
 // Timer periods begun and not yet ended; timer events not yet cancelled or run.
 int TimerPeriodsHeld();
 size_t TimerEventsPending();
+// Whether the timer thread asks for a real-time priority (it does unless told
+// otherwise before its start), and whether its last start got one.
+void AskTimerRealtimePriority(bool ask);
+bool TimerHasRealtimePriority();
 
 // The MIDI output devices as midiOutGetNumDevs and midiOutGetDevCapsA show
 // them. Tests may replace the list (a device whose capabilities cannot be

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -22,8 +23,14 @@ constexpr size_t kMaxWaiting = 4096;
 
 enum class Stage { Idle, Loading, Ready, Failed };
 
+// FluidSynth takes notes from any thread while another renders, without
+// holding either up. Our own locks keep that: the use of a ready synthesizer
+// (sending, rendering) is shared, and only its end excludes it; the lock of
+// the loading guards the messages that wait for it. So the timer thread never
+// waits for a render that the scheduler has paused.
 struct Synth {
-    std::mutex lock;                 // stage, waiting; the synthesizer's use against its end
+    std::mutex lock;                 // the loading: stage changes, waiting
+    std::shared_mutex use;           // the synthesizer's use against its end
     std::condition_variable loaded;
     std::atomic<Stage> stage{Stage::Idle};
     std::vector<uint32_t> waiting;
@@ -136,41 +143,61 @@ bool Ready()
     return S().stage == Stage::Ready;
 }
 
-void Send(uint32_t message)
+namespace {
+
+// Runs `ready` on the synthesizer once it is ready; before that, `loading`
+// with the loading's lock held.
+template <typename Ready, typename Loading>
+void WithSynth(Ready ready, Loading loading)
 {
     Synth& s = S();
+    if (s.stage == Stage::Ready) {
+        std::shared_lock<std::shared_mutex> use(s.use);
+        if (s.synth) ready(s.synth);
+        return;
+    }
+    std::shared_lock<std::shared_mutex> use(s.use);
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.stage == Stage::Ready)
-        Play(s.synth, message);
-    else if (s.stage == Stage::Loading && s.waiting.size() < kMaxWaiting)
-        s.waiting.push_back(message);
+        ready(s.synth);
+    else if (s.stage == Stage::Loading)
+        loading(s.waiting);
+}
+
+}  // namespace
+
+void Send(uint32_t message)
+{
+    WithSynth([&](fluid_synth_t* synth) { Play(synth, message); },
+              [&](std::vector<uint32_t>& waiting) {
+                  if (waiting.size() < kMaxWaiting) waiting.push_back(message);
+              });
 }
 
 void SilenceAll()
 {
-    Synth& s = S();
-    std::lock_guard<std::mutex> guard(s.lock);
-    if (s.stage == Stage::Ready) {
-        // Voices end at once, without their release; sustain is let go too.
-        fluid_synth_all_sounds_off(s.synth, -1);
-        for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(s.synth, channel, 64, 0);
-    } else {
-        s.waiting.clear();   // notes sent before a reset never sound
-    }
+    WithSynth(
+        [](fluid_synth_t* synth) {
+            // Voices end at once, without their release; sustain is let go too.
+            fluid_synth_all_sounds_off(synth, -1);
+            for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(synth, channel, 64, 0);
+        },
+        [](std::vector<uint32_t>& waiting) { waiting.clear(); });   // notes sent before a reset never sound
 }
 
 bool Render(int16_t* out, size_t frames)
 {
     Synth& s = S();
-    std::lock_guard<std::mutex> guard(s.lock);
     if (s.stage != Stage::Ready || frames > 1u << 20) return false;
-    return fluid_synth_write_s16(s.synth, static_cast<int>(frames), out, 0, 2, out, 1, 2) == FLUID_OK;
+    std::shared_lock<std::shared_mutex> use(s.use);
+    return s.synth && fluid_synth_write_s16(s.synth, static_cast<int>(frames), out, 0, 2, out, 1, 2) == FLUID_OK;
 }
 
 void StopSynthesizer()
 {
     Synth& s = S();
     if (s.loader.joinable()) s.loader.join();
+    std::unique_lock<std::shared_mutex> use(s.use);
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.synth) delete_fluid_synth(s.synth);
     if (s.settings) delete_fluid_settings(s.settings);

@@ -10,13 +10,31 @@
 #include "platform/backend.h"
 #include "platform/system.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <pthread.h>
+#include <sched.h>
 #include <map>
 #include <mutex>
 #include <thread>
 
 namespace {
+
+std::atomic<bool> g_askRealtime{true};
+std::atomic<bool> g_gotRealtime{false};
+
+// The beat should not wait for a busy machine's other work: the timer thread
+// asks for a real-time priority, the lowest there is (the callbacks are
+// short). Most desktops refuse it to ordinary users; it then runs as any
+// other thread.
+void RaisePriority()
+{
+    if (!g_askRealtime) return;
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    g_gotRealtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+}
 
 // A periodic event that falls this far behind (a machine waking from sleep)
 // starts its beat again from now instead of running every missed callback.
@@ -125,6 +143,8 @@ private:
     // The thread leaves when no event is left; the next event starts another.
     void Run()
     {
+        // On the program's own clock nothing is late: no priority needed.
+        if (!m_clock) RaisePriority();
         std::unique_lock<std::mutex> lock(m_lock);
         for (;;) {
             if (m_events.empty()) break;
@@ -252,6 +272,16 @@ int TimerPeriodsHeld()
 size_t TimerEventsPending()
 {
     return Service().Pending();
+}
+
+void AskTimerRealtimePriority(bool ask)
+{
+    g_askRealtime = ask;
+}
+
+bool TimerHasRealtimePriority()
+{
+    return g_gotRealtime;
 }
 
 }  // namespace plat
