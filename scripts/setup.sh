@@ -14,7 +14,7 @@ PLUMWIK_PACKAGES=(
   libsdl2-dev libpng-dev
   libcairo2-dev libpango1.0-dev
   fonts-noto-color-emoji fonts-sil-andika fonts-comic-neue
-  libfluidsynth-dev timgm6mb-soundfont libasound2-dev libsmf-dev
+  libfluidsynth-dev timgm6mb-soundfont libasound2-dev libsmf-dev abcmidi midicsv
   libcups2-dev cups printer-driver-cups-pdf
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox

@@ -22,7 +22,10 @@ struct MIDI_TRACK {
     uint8_t runningStatus = 0;           // status of the last channel message decoded
     int32_t started = 0;                 // the first delta time has been read
     int32_t ended = 0;                   // End of Track has been played
-    float wait = 0.0f;                   // song ticks until the next event
+    // Song ticks until the next event. Double precision: in single precision
+    // the rounding of each period's step drifted a long song's tracks by up
+    // to 10 ms early (and apart from each other) within one playing.
+    double wait = 0.0;
     int32_t totalTicks = 0;              // sum of the delta times, found by the reader's check
 };
 

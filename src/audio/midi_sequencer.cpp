@@ -125,11 +125,11 @@ Played PlayEvent(MIDI_PLAYER& player, MIDI_TRACK& track)
     return Played::Event;
 }
 
-bool ReadDelta(MIDI_TRACK& track, float& wait)
+bool ReadDelta(MIDI_TRACK& track, double& wait)
 {
     uint32_t delta = 0;
     if (!TrackReader(track).Quantity(delta)) return false;
-    wait += static_cast<float>(delta);
+    wait += delta;
     return true;
 }
 
@@ -147,16 +147,16 @@ double Step(const MIDI_PLAYER& player)
 bool AdvanceTrack(MIDI_PLAYER& player, MIDI_TRACK& track)
 {
     if (!track.started) {
-        track.wait = 0.0f;
+        track.wait = 0.0;
         track.started = 1;
         if (!ReadDelta(track, track.wait)) {
             track.ended = 1;
             return false;
         }
     } else {
-        track.wait = static_cast<float>(track.wait - Step(player));
+        track.wait -= Step(player);
     }
-    while (track.wait <= 0.0f) {
+    while (track.wait <= 0.0) {
         if (PlayEvent(player, track) == Played::EndOfTrack || !ReadDelta(track, track.wait)) {
             track.ended = 1;
             return false;
@@ -184,7 +184,7 @@ void ResetSong(MIDI_PLAYER& player)
         t.runningStatus = 0;
         t.started = 0;
         t.ended = 0;
-        t.wait = 0.0f;
+        t.wait = 0.0;
     }
 }
 
