@@ -59,14 +59,14 @@ struct State {
     uint64_t nextWaiterOrder = 0;
     std::condition_variable clockSignal;
 
-    // Guards the trace: sounds and MIDI messages come from other threads.
-    std::mutex traceLock;
     POINT pointer{0, 0};
     std::function<bool()> idleHook;
+    std::function<void()> firstIdle;
 
     std::deque<int> answers;
     int defaultAnswer = 1;
     std::vector<MessageBoxRecord> boxes;
+    std::mutex traceLock;               // sounds and MIDI messages come from other threads
     std::vector<TraceEntry> trace;
     std::string cursorName;
     bool cursorVisible = true;
@@ -77,9 +77,10 @@ struct State {
     Stats stats;
 };
 
+// Never destroyed: objects of the program released at exit still find it.
 State& H()
 {
-    static State state;
+    static State& state = *new State;
     return state;
 }
 
@@ -116,6 +117,16 @@ void ReleaseWaiter(ClockWaiter* w, bool reached)
     w->reached = reached;
     if (w->attached) ++h.running;
     h.clockSignal.notify_all();
+}
+
+// The program looked for input and found none: its loop is idle.
+void NoteIdle()
+{
+    State& h = H();
+    if (!h.firstIdle) return;
+    std::function<void()> action = std::move(h.firstIdle);
+    h.firstIdle = nullptr;
+    action();
 }
 
 void NotePointer(const Event& e)
@@ -244,17 +255,23 @@ bool PollEvent(Event* out)
     State& h = H();
     ++h.stats.polls;
     ReleaseDue();
-    std::lock_guard<std::mutex> guard(h.lock);
-    if (h.pending.empty()) return false;
-    *out = h.pending.front();
-    h.pending.pop_front();
-    return true;
+    {
+        std::lock_guard<std::mutex> guard(h.lock);
+        if (!h.pending.empty()) {
+            *out = h.pending.front();
+            h.pending.pop_front();
+            return true;
+        }
+    }
+    NoteIdle();
+    return false;
 }
 
 bool WaitEvent(int timeoutMs)
 {
     State& h = H();
     ++h.stats.waits;
+    NoteIdle();
     ReleaseDue();
     if (HasPendingOrWoken()) return true;
     for (;;) {
@@ -456,6 +473,7 @@ void Beep(UINT type)
 
 bool EnterFullScreen(int width, int height, int bits)
 {
+    if (!IsOfferedDisplayMode(H().screen.width, H().screen.height, width, height, bits)) return false;
     TraceEntry e;
     e.kind = TraceKind::EnterFullScreen;
     e.x = width;
@@ -539,6 +557,7 @@ void Reset()
     h.now = 0;
     h.pointer = POINT{0, 0};
     h.idleHook = nullptr;
+    h.firstIdle = nullptr;
     h.answers.clear();
     h.defaultAnswer = 1;
     h.boxes.clear();
@@ -605,6 +624,11 @@ void SetIdleHook(std::function<bool()> hook)
     H().idleHook = std::move(hook);
 }
 
+void WhenFirstIdle(std::function<void()> action)
+{
+    H().firstIdle = std::move(action);
+}
+
 void MoveMouse(int x, int y)
 {
     Event e = MakeEvent(EventKind::MouseMove);
@@ -666,6 +690,11 @@ void RequestClose()
     PushEvent(MakeEvent(EventKind::CloseRequest));
 }
 
+void Terminate()
+{
+    PushEvent(MakeEvent(EventKind::Terminate));
+}
+
 void Raise()
 {
     PushEvent(MakeEvent(EventKind::Raise));
@@ -714,14 +743,21 @@ const std::vector<MessageBoxRecord>& MessageBoxes()
 
 std::vector<TraceEntry> Trace()
 {
-    std::lock_guard<std::mutex> guard(H().traceLock);
-    return H().trace;
+    return TraceFrom(0);
 }
 
 size_t TraceSize()
 {
     std::lock_guard<std::mutex> guard(H().traceLock);
     return H().trace.size();
+}
+
+std::vector<TraceEntry> TraceFrom(size_t first)
+{
+    State& h = H();
+    std::lock_guard<std::mutex> guard(h.traceLock);
+    if (first >= h.trace.size()) return {};
+    return std::vector<TraceEntry>(h.trace.begin() + static_cast<std::ptrdiff_t>(first), h.trace.end());
 }
 
 std::string MidiTraceText(uint32_t message)

@@ -26,6 +26,20 @@ int DropFocusLoss(void*, SDL_Event* e)
     return !(e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
 }
 
+int DropWindowClose(void*, SDL_Event* e)
+{
+    return !(e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+// A close asked of the window while the box stood was meant for the box in
+// front of it, as Escape is; it must not close the program once the box is
+// answered. (The end request of a signal stays: the program then closes.)
+void ForgetCloseDuringBox()
+{
+    SDL_PumpEvents();
+    SDL_FilterEvents(DropWindowClose, nullptr);
+}
+
 // The box is another client's window on the desktop, so it took the keyboard
 // focus from ours; but it is the program's own box, and the program stays the
 // active one meanwhile, as with the desktop API's boxes. The loss waiting in
@@ -63,13 +77,20 @@ int MessageBox(const char* text, const char* caption, UINT type)
     // The pointer must be free to reach the box.
     if (state.window) SDL_SetWindowMouseRect(state.window, nullptr);
     const bool wasActive = state.lastActive == 1;
+    // The program is being ended: a box is no longer shown, and one standing
+    // goes; either counts as its cancel (or only) button.
+    const int cancelAnswer = okCancel ? IDCANCEL : IDOK;
+    if (!BoxOpening()) return cancelAnswer;
     int chosen = -1;
     const int result = SDL_ShowMessageBox(&data, &chosen);
+    const bool ended = BoxClosed();
     if (state.window && state.haveClip) ApplyClip();
     // The box had the keyboard; it goes back to the program's window, which a
     // desktop without window manager would not do.
     if (state.window && state.shown) Focus();
     if (wasActive) ForgetFocusLossToBox();
+    ForgetCloseDuringBox();
+    if (ended) return cancelAnswer;
     if (result != 0) {
         // No box could be shown: say it where someone may read it and take
         // the default answer.
