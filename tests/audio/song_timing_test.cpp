@@ -4,6 +4,8 @@
 // (libsmf) computes it from the tempo map, and the song's length (when it
 // restarts) is within 0.1 % of the ideal.
 #include "audio/midi_sequencer.h"
+#include "ideal_times.h"
+#include "tool_songs.h"
 #include "song_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,44 +18,10 @@
 #include <sstream>
 
 #ifdef PLUMWIK_HAVE_SMF
-#include <smf.h>
 
 namespace {
 
 using namespace songs;
-
-struct Ideal {
-    std::map<std::string, std::vector<double>> times;   // per message text, in ms
-    double length = 0;                                  // ms
-    size_t messages = 0;
-};
-
-std::string Text(const unsigned char* b, int length)
-{
-    char text[32];
-    const int kind = b[0] & 0xF0;
-    if (kind == 0xC0 || kind == 0xD0 || length < 3)
-        std::snprintf(text, sizeof text, "midi %02X %02X", b[0], length > 1 ? b[1] : 0);
-    else
-        std::snprintf(text, sizeof text, "midi %02X %02X %02X", b[0], b[1], b[2]);
-    return text;
-}
-
-Ideal IdealTimes(const std::string& path)
-{
-    Ideal ideal;
-    smf_t* smf = smf_load(path.c_str());
-    if (!smf) return ideal;
-    while (smf_event_t* e = smf_get_next_event(smf)) {
-        if (smf_event_is_metadata(e) || smf_event_is_sysex(e) || e->midi_buffer_length < 2) continue;
-        if (e->midi_buffer[0] < 0x80 || e->midi_buffer[0] >= 0xF0) continue;
-        ideal.times[Text(e->midi_buffer, int(e->midi_buffer_length))].push_back(e->time_seconds * 1000.0);
-        ++ideal.messages;
-    }
-    ideal.length = smf_get_length_seconds(smf) * 1000.0;
-    smf_delete(smf);
-    return ideal;
-}
 
 class SongTimingTest : public SongTest {
 protected:
@@ -76,47 +44,11 @@ protected:
         plat::headless::Advance(uint32_t(ideal.length) + 5);
         StopPlayback(m_player);
 
-        std::map<std::string, std::vector<double>> sent;
         double restart = -1;
-        for (const Line& line : Midi(start)) {
-            // The first tick starts the song without time passing: song
-            // time t is reached in the tick at start + 1 + t.
-            const double songTime = double(line.time) - 1.0;
-            if (line.text == "midi reset") {
-                if (restart < 0) restart = songTime;
-                continue;
-            }
-            if (restart < 0) sent[line.text].push_back(songTime);
-        }
-        // An event is sent in the first tick at or after its time. A tempo
-        // change inside a period governs the whole of that period (for the
-        // tracks processed after it in that tick, and for the part of a tick
-        // its own track carries), which may move the events after it by a
-        // part of a period more: `slack`.
-        size_t count = 0;
-        double earliest = 0, latest = 0;
-        for (const auto& [text, times] : ideal.times) {
-            const auto& got = sent[text];
-            ASSERT_EQ(got.size(), times.size()) << text;
-            std::vector<double> sorted = times;
-            std::sort(sorted.begin(), sorted.end());
-            for (size_t i = 0; i < sorted.size(); ++i) {
-                earliest = std::min(earliest, got[i] - sorted[i]);
-                latest = std::max(latest, got[i] - sorted[i]);
-            }
-            count += got.size();
-        }
-        EXPECT_GT(earliest, -slack);
-        EXPECT_LT(latest, 1.0 + slack);
-        std::printf("%zu messages, %.3f to %.3f ms from their ideal times\n", count, earliest, latest);
-        EXPECT_EQ(count, ideal.messages);
+        const double slackSeen = CompareWithIdeal(ideal, Midi(start), 1, slack, &restart);
+        std::printf("%s: %zu messages, up to %.3f ms from their ideal times\n", path.c_str(), ideal.messages, slackSeen);
         ASSERT_GE(restart, 0) << "the song did not come to its end";
         EXPECT_NEAR(restart, ideal.length, std::max(1.0, ideal.length * 0.001));
-    }
-
-    std::string Run(const std::string& command)
-    {
-        return std::system(command.c_str()) == 0 ? "" : "failed: " + command;
     }
 
     MIDI_PLAYER m_player;
@@ -131,42 +63,15 @@ TEST_F(SongTimingTest, TheProgramsSongPlaysEveryMessageAtItsTime)
 
 TEST_F(SongTimingTest, ASongWrittenByAbc2midiWithATempoChange)
 {
-    if (std::system("command -v abc2midi > /dev/null") != 0) GTEST_SKIP() << "abcmidi is not installed";
-    const std::string abc = m_dir.path() + "/tune.abc";
-    testsupport::WriteText(abc,
-                           "X:1\nT:Two voices\nM:4/4\nL:1/8\nQ:1/4=132\nK:G\n"
-                           "V:1\nGABc d2B2|c2A2 B2G2|[Q:1/4=80] D2G2 A2B2|c4 B3 z|]\n"
-                           "V:2\nG,4 D4|C4 G,4|G,3 A, D4|C4 G,4|]\n");
-    const std::string mid = m_dir.path() + "/tune.mid";
-    ASSERT_EQ(Run("abc2midi " + abc + " -o " + mid + " > /dev/null 2>&1"), "");
+    const std::string mid = WriteAbcSong(m_dir.path());
+    if (mid.empty()) GTEST_SKIP() << "abcmidi is not installed";
     PlayAndCompare(mid, 0.25);
 }
 
 TEST_F(SongTimingTest, ASongWrittenByCsvmidiWithOddDeltasAndThreeTempos)
 {
-    if (std::system("command -v csvmidi > /dev/null") != 0) GTEST_SKIP() << "midicsv is not installed";
-    std::ostringstream csv;
-    csv << "0, 0, Header, 1, 3, 96\n"
-        << "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 211, Tempo, 350001\n1, 517, Tempo, 912345\n1, 900, End_track\n";
-    std::mt19937 random(5);
-    for (int track = 2; track <= 3; ++track) {
-        csv << track << ", 0, Start_track\n" << track << ", 0, Program_c, " << track << ", " << 10 * track << "\n";
-        int t = 0;
-        while (t < 850) {
-            const int note = 48 + int(random() % 24);
-            csv << track << ", " << t << ", Note_on_c, " << track << ", " << note << ", 90\n";
-            t += 1 + int(random() % 37);
-            csv << track << ", " << t << ", Note_off_c, " << track << ", " << note << ", 0\n";
-            if (random() % 5 == 0) csv << track << ", " << t << ", Control_c, " << track << ", 7, " << random() % 128 << "\n";
-            t += int(random() % 11);
-        }
-        csv << track << ", " << t << ", End_track\n";
-    }
-    csv << "0, 0, End_of_file\n";
-    const std::string text = m_dir.path() + "/song.csv";
-    testsupport::WriteText(text, csv.str());
-    const std::string mid = m_dir.path() + "/song.mid";
-    ASSERT_EQ(Run("csvmidi " + text + " " + mid), "");
+    const std::string mid = WriteCsvSong(m_dir.path());
+    if (mid.empty()) GTEST_SKIP() << "midicsv is not installed";
     PlayAndCompare(mid, 0.3);
 }
 
