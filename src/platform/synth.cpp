@@ -2,7 +2,9 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -185,12 +187,24 @@ void SilenceAll()
         [](std::vector<uint32_t>& waiting) { waiting.clear(); });   // notes sent before a reset never sound
 }
 
+// Rendered in floating point and converted here: FluidSynth's own 16-bit
+// output adds dither, so "silent" would never be all zeros.
 bool Render(int16_t* out, size_t frames)
 {
     Synth& s = S();
-    if (s.stage != Stage::Ready || frames > 1u << 20) return false;
+    if (s.stage != Stage::Ready) return false;
     std::shared_lock<std::shared_mutex> use(s.use);
-    return s.synth && fluid_synth_write_s16(s.synth, static_cast<int>(frames), out, 0, 2, out, 1, 2) == FLUID_OK;
+    if (!s.synth) return false;
+    constexpr size_t kChunk = 256;
+    float buffer[2 * kChunk];
+    for (size_t done = 0; done < frames;) {
+        const size_t n = std::min(kChunk, frames - done);
+        if (fluid_synth_write_float(s.synth, static_cast<int>(n), buffer, 0, 2, buffer, 1, 2) != FLUID_OK) return false;
+        for (size_t i = 0; i < 2 * n; ++i)
+            out[2 * done + i] = static_cast<int16_t>(std::lrint(std::clamp(buffer[i], -1.0f, 1.0f) * 32767.0f));
+        done += n;
+    }
+    return true;
 }
 
 void StopSynthesizer()

@@ -9,6 +9,8 @@
 #include "platform/sdl/sdl_internal.h"
 #include "platform/synth.h"
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -119,8 +121,13 @@ void Replace(std::vector<int16_t> samples)
 
 }  // namespace
 
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 void StartAudio()
 {
+    // ALSA's library prints its configuration errors itself (on machines
+    // without sound hardware, several lines); what matters is said once below.
+    snd_lib_error_set_handler(QuietAlsa);
     std::lock_guard<std::mutex> lock(g_openLock);
     if (g_device != 0 || g_audioTried || g_opening) return;
     g_opening = true;
