@@ -39,18 +39,13 @@ struct Synth {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     std::thread loader;
-
-    ~Synth()
-    {
-        if (loader.joinable()) loader.join();
-        if (synth) delete_fluid_synth(synth);
-        if (settings) delete_fluid_settings(settings);
-    }
 };
 
+// Never destroyed: the sound output's thread may still render while the
+// program's globals go at its end.
 Synth& S()
 {
-    static Synth s;
+    static Synth& s = *new Synth;
     return s;
 }
 
