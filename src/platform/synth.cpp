@@ -20,22 +20,29 @@ namespace {
 // FluidSynth's default gain leaves the music some 20 dB under the effects;
 // this sets it about 10 dB higher, under them but clearly heard.
 constexpr double kGain = 0.6;
-// Messages kept while the soundfont loads (a start-up sends a few dozen).
-constexpr size_t kMaxWaiting = 4096;
+
+// Messages kept until the next render (a start-up sends a few dozen; a
+// second of music a few hundred).
+constexpr size_t kMaxPending = 8192;
+// A reset, in the queue among the messages.
+constexpr uint32_t kReset = 0xFFFFFFFFu;
+// Frames rendered at a time into the conversion buffer.
+constexpr size_t kChunk = 256;
 
 enum class Stage { Idle, Loading, Ready, Failed };
 
-// FluidSynth takes notes from any thread while another renders, without
-// holding either up. Our own locks keep that: the use of a ready synthesizer
-// (sending, rendering) is shared, and only its end excludes it; the lock of
-// the loading guards the messages that wait for it. So the timer thread never
-// waits for a render that the scheduler has paused.
+// Messages are queued; the sound output's thread plays them into
+// FluidSynth itself at the start of the block it renders next (the output's
+// blocks are short: 256 frames, 5.8 ms). The sender (the timer thread) only
+// takes a short lock to queue and never waits for FluidSynth or a render;
+// the messages sent while the soundfont loads wait in the same queue.
 struct Synth {
-    std::mutex lock;                 // the loading: stage changes, waiting
-    std::shared_mutex use;           // the synthesizer's use against its end
+    std::mutex lock;                 // stage, pending
+    std::shared_mutex use;           // rendering against the synthesizer's end
     std::condition_variable loaded;
     std::atomic<Stage> stage{Stage::Idle};
-    std::vector<uint32_t> waiting;
+    std::vector<uint32_t> pending;
+    std::vector<uint32_t> working;   // the render's own, swapped with pending
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     std::thread loader;
@@ -49,8 +56,19 @@ Synth& S()
     return s;
 }
 
+void Silence(fluid_synth_t* synth)
+{
+    // Voices end at once, without their release; sustain is let go too.
+    fluid_synth_all_sounds_off(synth, -1);
+    for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(synth, channel, 64, 0);
+}
+
 void Play(fluid_synth_t* synth, uint32_t message)
 {
+    if (message == kReset) {
+        Silence(synth);
+        return;
+    }
     const int status = message & 0xFF;
     const int channel = status & 0x0F;
     const int data1 = (message >> 8) & 0x7F;
@@ -70,6 +88,15 @@ void Play(fluid_synth_t* synth, uint32_t message)
     case 0xE0: fluid_synth_pitch_bend(synth, channel, data1 | data2 << 7); break;
     default: break;
     }
+}
+
+void Queue(uint32_t message)
+{
+    Synth& s = S();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.stage != Stage::Ready && s.stage != Stage::Loading) return;
+    if (message == kReset) s.pending.clear();   // what was not played yet never sounds
+    if (s.pending.size() < kMaxPending) s.pending.push_back(message);
 }
 
 void Quiet(int, const char*, void*) {}
@@ -104,13 +131,13 @@ void Load(std::string soundfont)
         std::fprintf(stderr, "plumwik: %s (%s): the music is silent\n", problem, soundfont.c_str());
         if (synth) delete_fluid_synth(synth);
         if (settings) delete_fluid_settings(settings);
-        s.waiting.clear();
+        s.pending.clear();
         s.stage = Stage::Failed;
     } else {
         s.settings = settings;
         s.synth = synth;
-        for (uint32_t message : s.waiting) Play(synth, message);
-        s.waiting.clear();
+        s.pending.reserve(kMaxPending);
+        s.working.reserve(kMaxPending);
         s.stage = Stage::Ready;
     }
     s.loaded.notify_all();
@@ -140,46 +167,14 @@ bool Ready()
     return S().stage == Stage::Ready;
 }
 
-namespace {
-
-// Runs `ready` on the synthesizer once it is ready; before that, `loading`
-// with the loading's lock held.
-template <typename Ready, typename Loading>
-void WithSynth(Ready ready, Loading loading)
-{
-    Synth& s = S();
-    if (s.stage == Stage::Ready) {
-        std::shared_lock<std::shared_mutex> use(s.use);
-        if (s.synth) ready(s.synth);
-        return;
-    }
-    std::shared_lock<std::shared_mutex> use(s.use);
-    std::lock_guard<std::mutex> guard(s.lock);
-    if (s.stage == Stage::Ready)
-        ready(s.synth);
-    else if (s.stage == Stage::Loading)
-        loading(s.waiting);
-}
-
-}  // namespace
-
 void Send(uint32_t message)
 {
-    WithSynth([&](fluid_synth_t* synth) { Play(synth, message); },
-              [&](std::vector<uint32_t>& waiting) {
-                  if (waiting.size() < kMaxWaiting) waiting.push_back(message);
-              });
+    Queue(message);
 }
 
 void SilenceAll()
 {
-    WithSynth(
-        [](fluid_synth_t* synth) {
-            // Voices end at once, without their release; sustain is let go too.
-            fluid_synth_all_sounds_off(synth, -1);
-            for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(synth, channel, 64, 0);
-        },
-        [](std::vector<uint32_t>& waiting) { waiting.clear(); });   // notes sent before a reset never sound
+    Queue(kReset);
 }
 
 // Rendered in floating point and converted here: FluidSynth's own 16-bit
@@ -187,10 +182,15 @@ void SilenceAll()
 bool Render(int16_t* out, size_t frames)
 {
     Synth& s = S();
-    if (s.stage != Stage::Ready) return false;
+    if (s.stage != Stage::Ready || frames == 0) return false;
     std::shared_lock<std::shared_mutex> use(s.use);
     if (!s.synth) return false;
-    constexpr size_t kChunk = 256;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.working.clear();
+        s.working.swap(s.pending);
+    }
+    for (const uint32_t message : s.working) Play(s.synth, message);
     float buffer[2 * kChunk];
     for (size_t done = 0; done < frames;) {
         const size_t n = std::min(kChunk, frames - done);
@@ -212,7 +212,7 @@ void StopSynthesizer()
     if (s.settings) delete_fluid_settings(s.settings);
     s.synth = nullptr;
     s.settings = nullptr;
-    s.waiting.clear();
+    s.pending.clear();
     s.stage = Stage::Idle;
 }
 

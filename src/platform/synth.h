@@ -25,13 +25,15 @@ void StartSynthesizer(const char* soundfont = nullptr);
 bool WaitUntilLoaded();
 bool Ready();
 
-// One channel message (status in the low byte); any thread.
+// One channel message (status in the low byte); any thread. It sounds from
+// the start of the next render.
 void Send(uint32_t message);
-// Every sounding note stops at once; any thread.
+// Every sounding note stops at once (and what was sent before it and not
+// played yet never sounds); any thread.
 void SilenceAll();
 
 // Writes `frames` frames of interleaved 16-bit stereo into `out`; false
-// (nothing written) while not ready. The sound output's thread.
+// (nothing written) while not ready. The sound output's thread, one at a time.
 bool Render(int16_t* out, size_t frames);
 
 // Ends the synthesizer (at the end of the program and for tests).

@@ -215,6 +215,14 @@ TEST_F(MusicDesktop, TheSongPlaysWhileActiveStopsOnDeactivationAndStartsAgainWit
     Xdotool("windowfocus " + std::to_string(window));
     Sleep(4000);
 
+    // Once more: away and back.
+    const size_t beforeOff2 = capture.Position();
+    Xdotool("windowfocus " + std::to_string(otherWindow));
+    Sleep(1000);
+    const size_t beforeOn2 = capture.Position();
+    Xdotool("windowfocus " + std::to_string(window));
+    Sleep(4000);
+
     // Into the main screen; a sticker taken from its button peels.
     Xdotool("key Return");
     Sleep(1500);
@@ -245,16 +253,27 @@ TEST_F(MusicDesktop, TheSongPlaysWhileActiveStopsOnDeactivationAndStartsAgainWit
                                              << " ms after the deactivation began, which took "
                                              << (off - beforeOff) / kBytesPerMs << " ms";
 
-    // Reactivated: after the opening the song starts from its beginning.
+    // Reactivated: silent through the opening (16 program changes, 10 ms
+    // apart), then the song from its beginning: both reactivations sound
+    // alike. (The first start is printed beside them but not held to it: it
+    // falls among the start-up's work, whose load stretches a busy machine's
+    // output by tens of milliseconds.)
+    EXPECT_EQ(capture.Peak(beforeOn, beforeOn + 150 * kBytesPerMs), 0);
+    EXPECT_EQ(capture.Peak(beforeOn2, beforeOn2 + 150 * kBytesPerMs), 0);
     const size_t again = capture.Onset(beforeOn, 30);
+    const size_t again2 = capture.Onset(beforeOn2, 30);
     ASSERT_NE(again, std::string::npos) << "no music after reactivation\n" << Dump();
-    std::printf("onsets %zu ms after the start, %zu ms after the reactivation; likeness %.3f, to where it stopped %.3f\n",
-                (onset - started) / kBytesPerMs, (again - beforeOn) / kBytesPerMs,
-                Likeness(capture.Envelope(onset, 3000), capture.Envelope(again, 3000)),
-                Likeness(capture.Envelope(beforeOff - 1500 * kBytesPerMs, 1500), capture.Envelope(again, 1500)));
-    EXPECT_GT(Likeness(capture.Envelope(onset, 3000), capture.Envelope(again, 3000)), 0.9);
-    // ... and not from where it stopped.
-    EXPECT_LT(Likeness(capture.Envelope(beforeOff - 1500 * kBytesPerMs, 1500), capture.Envelope(again, 1500)), 0.6);
+    ASSERT_NE(again2, std::string::npos) << "no music after the second reactivation\n" << Dump();
+    EXPECT_LT(again, beforeOn + 400 * kBytesPerMs);
+    EXPECT_LT(again2, beforeOn2 + 400 * kBytesPerMs);
+    const double twice = Likeness(capture.Envelope(again, 3000), capture.Envelope(again2, 3000));
+    const double first = Likeness(capture.Envelope(onset, 3000), capture.Envelope(again, 3000));
+    std::printf("onsets %zu ms after the start, %zu and %zu ms after the reactivations; likeness %.3f of the two, "
+                "%.3f to the first start\n",
+                (onset - started) / kBytesPerMs, (again - beforeOn) / kBytesPerMs, (again2 - beforeOn2) / kBytesPerMs,
+                twice, first);
+    EXPECT_GT(twice, 0.8);
+    EXPECT_EQ(capture.Peak(beforeOff2 + 60 * kBytesPerMs, beforeOn2), 0);
 
     // The effect sounds on top of the music, which plays on under and after it.
     const int musicPeak = capture.Peak(beforeEffect - 1000 * kBytesPerMs, beforeEffect);

@@ -58,7 +58,9 @@ SDL_AudioDeviceID TryOpen()
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
     want.channels = kChannels;
-    want.samples = 512;   // about 12 ms: a new sound or a silenced note is heard at once
+    // About 6 ms: notes begin at the start of a block, a new sound or a
+    // silenced note is heard at once.
+    want.samples = 256;
     want.callback = Mix;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware wants.
