@@ -69,8 +69,7 @@ void MIDI_MANAGER::InitializedMIDI(const char* const* songNames, HWND window)
     // A path that does not fit is not cut short (a cut path could name some
     // other file): the song is then left without one and nothing plays.
     const int wanted = std::snprintf(nullptr, 0, "%s\\%s", directory, songs[0].name);
-    if (length == 0 || length >= sizeof directory || wanted < 0 ||
-        static_cast<size_t>(wanted) >= sizeof songs[0].path) {
+    if (length >= sizeof directory || wanted < 0 || static_cast<size_t>(wanted) >= sizeof songs[0].path) {
         songs[0].path[0] = '\0';
         WriteLog("MIDI_MANAGER::InitializedMIDI: Path too long.");
     } else {
