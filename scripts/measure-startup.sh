@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # How long a child waits for the title: from the exec of plumwik to the title
 # screen on a private X server (Xvfb, 1024 by 768), median of 10 runs, with
-# the window's creation and mapping on the way. Then one traced run shows
-# where the time before the window goes. Not a test: it prints figures.
+# the window's creation and mapping on the way (the window is created as the
+# backend starts, and mapped when the display is switched to full screen,
+# after the start-up handler's work). Not a test: it prints figures.
 #
 #   bash scripts/measure-startup.sh        (after scripts/setup.sh has built)
+#   WINDOW_MANAGER=1 bash scripts/measure-startup.sh   (with openbox running,
+#   as on a desktop; without one SDL waits about 100 ms for an answer to the
+#   full-screen request that never comes)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,7 +25,9 @@ done
 
 work="$(mktemp -d /tmp/plumwik-startup-XXXXXX)"
 server=""
+manager=""
 cleanup() {
+  [ -n "$manager" ] && kill "$manager" 2>/dev/null || true
   [ -n "$server" ] && kill "$server" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -40,6 +46,15 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 server=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
+if [ "${WINDOW_MANAGER:-0}" = 1 ]; then
+  openbox >/dev/null 2>&1 &
+  manager=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+  echo "With the openbox window manager"
+fi
 cd "$work/run"
 
 # The colour the title shows in the middle of its picture, from a settled run.
@@ -63,21 +78,3 @@ created="$(cut -d' ' -f1 "$work/times" | median)"
 mapped="$(cut -d' ' -f2 "$work/times" | median)"
 shown="$(cut -d' ' -f3 "$work/times" | median)"
 echo "Median: window created ${created} ms, mapped ${mapped} ms, title shown ${shown} ms (target: under 300 ms)"
-
-# Where the time goes: one run under strace, times from the exec.
-if command -v strace >/dev/null; then
-  strace -f -ttt -e trace=execve,connect,openat -o "$work/strace" "$timer" 512 400 "$colour" "$program" >/dev/null 2>&1 || true
-  awk -v OFS=' ' '
-    /execve\(".*plumwik"/ && !t0 {t0=$2}
-    t0 && /connect\(.*X11/ && !x {x=$2}
-    t0 && /openat\(.*data3\// {if (!d0) d0=$2; d1=$2}
-    t0 && /openat\(.*Plumwik3.mid/ && !m {m=$2}
-    END {
-      if (!t0) exit
-      printf "Traced run (slower under strace), ms from exec:\n"
-      if (x)  printf "  connected to the X server  %6.1f\n", (x-t0)*1000
-      if (d0) printf "  first data file opened     %6.1f\n", (d0-t0)*1000
-      if (d1) printf "  last data file opened      %6.1f\n", (d1-t0)*1000
-      if (m)  printf "  song opened                %6.1f\n", (m-t0)*1000
-    }' "$work/strace"
-fi

@@ -72,8 +72,8 @@ bool IsCategoryCommand(int id)
     return id >= IDM_CATEGORY_FIRST && id <= IDM_CATEGORY_LAST;
 }
 
-// Letters arrive as their capital's code; the table acts on a key a child
-// can find on the button it belongs to.
+// Each key does what its button does; letters arrive as their capital's
+// code, whatever Shift and Caps Lock.
 void ActOnRunningKey(HWND window, WPARAM key)
 {
     switch (key) {

@@ -72,6 +72,7 @@ LRESULT CSubClass::CallOldWndProc(UINT message, WPARAM wParam, LPARAM lParam)
 int CSubClass::AttachWith(HWND window, WNDPROC procedure, Map& map)
 {
     if (window && window == m_hWnd) return 1;   // installing twice would forward to ourselves
+    // Moving to another window leaves the first one as it was.
     if (m_hWnd) {
         // Hand the window its own procedure back, unless it is gone or
         // someone has replaced ours since.
@@ -100,9 +101,8 @@ CCategorySubClass::~CCategorySubClass() { Attach(nullptr); }
 CToolSubClass::~CToolSubClass() { Attach(nullptr); }
 CStartSubClass::~CStartSubClass() { Attach(nullptr); }
 
-// Each array is made on first use; its maps are made in the objects' first
-// attachment at the latest, and the arrays touch them first so they are
-// destroyed after the arrays.
+// Each array is made on first use, just after its kind's map, so the map
+// outlives the objects, which leave it when they are destroyed.
 CStickerSubClass* StickerSubClasses()
 {
     static CSubClass::Map& map = StickerMap();
@@ -174,6 +174,17 @@ void OnStickerMouseMove(CSubClass& button, LPARAM position)
     Repaint(button.m_hWnd);
 }
 
+void OnStickerButtonDown(CSubClass& button)
+{
+    button.m_nMouseState = MOUSE_PRESSED;
+}
+
+// A release over the button selects it; anywhere else it is back to normal.
+void OnStickerButtonUp(CSubClass& button, LPARAM position)
+{
+    button.m_nMouseState = IsInsideButton(position, kStickerWidth, kStickerHeight) ? MOUSE_SELECTED : MOUSE_NORMAL;
+}
+
 void OnStickerMouseLeave(CSubClass& button)
 {
     button.m_bTracking = 0;
@@ -238,10 +249,10 @@ LRESULT StickerButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         OnStickerMouseMove(*button, lParam);
         break;
     case WM_LBUTTONDOWN:
-        button->m_nMouseState = MOUSE_PRESSED;
+        OnStickerButtonDown(*button);
         break;
     case WM_LBUTTONUP:
-        button->m_nMouseState = IsInsideButton(lParam, kStickerWidth, kStickerHeight) ? MOUSE_SELECTED : MOUSE_NORMAL;
+        OnStickerButtonUp(*button, lParam);
         break;
     case WM_MOUSELEAVE:
         OnStickerMouseLeave(*button);

@@ -83,7 +83,7 @@ protected:
         if (!XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
         // The screen at the program's own size: screenshot pixels are the
         // program's pixels.
-        ASSERT_TRUE(m_x.Start(WindowManager(), 1024, 768)) << "Xvfb did not start";
+        ASSERT_TRUE(m_x.Start(WindowManager(), ScreenWidth(), ScreenHeight())) << "Xvfb did not start";
         m_folder = fs::path(m_runtime.path()) / "run";
         fs::create_directories(m_folder / "data3");
         fs::path run = PLUMWIK_RUN_DIR;
@@ -96,6 +96,8 @@ protected:
     }
 
     virtual bool WindowManager() const { return false; }
+    virtual int ScreenWidth() const { return 1024; }
+    virtual int ScreenHeight() const { return 768; }
 
     unsigned long WaitForWindow()
     {
@@ -231,6 +233,32 @@ TEST_F(ProgramDesktopWithManager, ASecondCopyBringsTheFirstBackAndEnds)
     // The first copy's title is on the screen again, and it is still the only window.
     EXPECT_LT(SettledDifference(450, 538, "b0013.dat", 0, 0, 124, 50), 4) << Dump();
     EXPECT_EQ(m_x.Output("xwininfo -root -tree | grep -c '\"Plumwik 3\"'"), "1\n");
+}
+
+// On a larger monitor the program still takes all of it.
+class ProgramDesktopLargeScreen : public ProgramDesktop {
+protected:
+    int ScreenWidth() const override { return 1280; }
+    int ScreenHeight() const override { return 1024; }
+};
+
+TEST_F(ProgramDesktopLargeScreen, CoversTheWholeMonitor)
+{
+    ProgramProcess program(m_folder);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    std::string info;
+    for (int i = 0; i < 100; ++i) {
+        info = m_x.Output("xwininfo -id " + std::to_string(window));
+        if (info.find("Width: 1280") != std::string::npos && info.find("Map State: IsViewable") != std::string::npos)
+            break;
+        usleep(50000);
+    }
+    EXPECT_NE(info.find("Width: 1280"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: 1024"), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left X:  0"), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left Y:  0"), std::string::npos) << info;
+    EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
 }
 
 }  // namespace

@@ -257,7 +257,14 @@ TEST_F(PickerScreenTest, AttachInstallsTheKindsProcedureAndDetachGivesTheOldOneB
         EXPECT_EQ(object.m_hWnd, nullptr);
         EXPECT_EQ(object.m_pOldWndProc, nullptr);
         EXPECT_EQ(object.Attach(nullptr), 1);   // detached already: nothing
+        // Moving to another window gives the first its own procedure back.
+        HWND other = CreateWindowExA(0, "button", "", WS_CHILD | BS_OWNERDRAW, 100, 0, 60, 60, main,
+                                     PLAT_ID_AS_MENU(1018), nullptr, nullptr);
+        object.Attach(other);
         object.Attach(button);
+        EXPECT_EQ(GetWindowLongA(other, GWL_WNDPROC), own);
+        EXPECT_EQ(FindStickerSubClass(other), nullptr);
+        EXPECT_EQ(FindStickerSubClass(button), &object);
     }
     // The destructor detached it.
     EXPECT_EQ(GetWindowLongA(button, GWL_WNDPROC), own);

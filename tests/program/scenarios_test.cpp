@@ -441,12 +441,15 @@ std::vector<Scenario> Scenarios()
     // Pointing at, pressing and releasing the picker's buttons.
     table.push_back({"ButtonsShowTheirHoverAndPressedFaces",
         [](const ProgramFolder& f) { AllHintsSeen(f); },
-        {{kStart + MoveTo(CategoryButton(2)) + "press left\nshot category_pressed.png\nrelease left\nwait 50\n"
+        {{"wait 50\n" + MoveTo(kStartButton) + "press left\nshot start_pressed.png\nrelease left\nwait 50\n" +
+              MoveTo(CategoryButton(2)) + "press left\nshot category_pressed.png\nrelease left\nwait 50\n"
               "shot category_chosen.png\n" + MoveTo(kClearButton) + "press left\nshot tool_pressed.png\n"
               "release left\nwait 300\nshot tool_released.png\n" + MoveTo(StickerButton(5)) +
               "wait 50\nshot sticker_hover.png\npress left\nshot sticker_pressed.png\nrelease left\nwait 50\n"
               "shot sticker_selected.png\nclick right\n",
           [](const ProgramFolder& f) {
+              EXPECT_LT(FaceAt(f.Shot("start_pressed.png"), {450, 538}, StartButtonDesc.m_strFile, StartFaceCells[1]),
+                        kSame);
               const CellImageDesc& category2 = CategoryButtonTable[1];
               const CellImageDesc& category1 = CategoryButtonTable[0];
               Spot cat2{215, 9}, cat1{150, 9};

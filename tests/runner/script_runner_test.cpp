@@ -234,6 +234,24 @@ TEST_F(ScriptRunnerTest, TheEndRequestDuringADialogEndsItThenClosesTheProgram)
     EXPECT_EQ(LastDemoRecord().windowAfterDialog, std::vector<bool>{true});
 }
 
+// A close that reaches the owner while a dialog runs (posted by another part
+// of the program) waits for the dialog and for the handler that opened it.
+TEST_F(ScriptRunnerTest, AClosePostedWhileADialogIsOpenWaitsForTheDialogsCaller)
+{
+    plat::headless::ScheduleAction(10, [] { PostMessageA(plat::MainWindow(), WM_CLOSE, 0, 0); });
+    EXPECT_EQ(Run("key D\n"
+                  "wait 20\n"
+                  "shot FILE/open.png\n"
+                  "key Escape\n"
+                  "wait 10\n"
+                  "shot FILE/never.png\n"),
+              "");
+    EXPECT_EQ(Shot("open.png").Pixel(340, 210), kDemoDialogFace);   // held back: the dialog stayed
+    EXPECT_FALSE(std::filesystem::exists(m_scratch.Path("never.png")));
+    EXPECT_EQ(m_exitCode, 0);
+    EXPECT_EQ(LastDemoRecord().windowAfterDialog, std::vector<bool>{true});
+}
+
 TEST_F(ScriptRunnerTest, AScriptEndingWhileADialogIsOpenStillClosesTheProgram)
 {
     EXPECT_EQ(Run("key D\n"

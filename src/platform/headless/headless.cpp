@@ -2,6 +2,8 @@
 // headless.h for the model.
 #include "platform/headless/headless.h"
 
+#include "platform/headless/test_printer.h"
+
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -567,6 +569,7 @@ void Reset()
     h.minimized = false;
     std::fill(h.screenBits.begin(), h.screenBits.end(), 0);
     h.stats = Stats{};
+    ResetTestPrinter();
 }
 
 uint32_t Now()
@@ -866,6 +869,7 @@ extern const BackendOps kHeadlessBackend = {
     headless::Minimize,
     headless::PlayWave,
     headless::StopWave,
+    headless::TestPrinterHost,
     &headless::kThreadClock,
     headless::RecordMidi,
     headless::RecordMidiReset,
