@@ -435,6 +435,15 @@ bool Translate(const SDL_Event& e, Event* out)
     }
 }
 
+// Whether the next event in SDL's queue is a move of the mouse (the pointer's
+// own, not one made up from a touch).
+bool MoveIsNext()
+{
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
+    return next.type == SDL_MOUSEMOTION && next.motion.which != SDL_TOUCH_MOUSEID;
+}
+
 bool PollEvent(Event* out)
 {
     if (!g_state.running) return false;
@@ -445,7 +454,13 @@ bool PollEvent(Event* out)
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (Translate(e, out)) return true;
+        if (!Translate(e, out)) continue;
+        // Moves waiting one behind the other are merged into the last, as a
+        // desktop keeps one pending pointer move: a busy program catches up
+        // with the pointer in one step instead of drawing every place it
+        // passed. Buttons, keys and the rest stay in their order.
+        while (out->kind == EventKind::MouseMove && MoveIsNext() && SDL_PollEvent(&e)) Translate(e, out);
+        return true;
     }
     return false;
 }
