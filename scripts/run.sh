@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# One command from a fresh Debian 12 machine to the running program.
+# One command from a fresh Debian 12 machine to the running program: installs
+# what is missing, builds, and starts Plumwik full screen in the folder that
+# holds its data (its pages and options are kept there too).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-program="$PLUMWIK_BUILD/src/main/plumwik"
-if [ ! -x "$program" ]; then
-  echo "The program plumwik is not built yet in this version: the build above succeeded, but there is nothing to start." >&2
-  exit 1
-fi
 cd "$PLUMWIK_BUILD/run"
-exec "$program" "$@"
+exec "$PLUMWIK_BUILD/src/main/plumwik" "$@"

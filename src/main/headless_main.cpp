@@ -1,24 +1,50 @@
-// plumwik-headless SCRIPT: runs the program on the headless backend, driven
-// by a script of input lines (docs/headless-script.md).
+// plumwik-headless [--trace FILE] SCRIPT: runs the program on the headless
+// backend, driven by a script of input lines (docs/headless-script.md).
+#include "app/win_main.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/instance_channel.h"
 #include "platform/resource_table.h"
 #include "platform/resources.h"
-#include "platform/script/demo_program.h"
-#include "platform/script/script.h"
-#include "platform/script/script_runner.h"
+#include "runner/script.h"
+#include "runner/script_runner.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include <pthread.h>
 
 namespace {
 
 constexpr int kExitRunFailed = 1;
 constexpr int kExitBadScript = 2;
 
-bool ReadWholeFile(const char* path, std::string* text)
+struct Arguments {
+    std::string script;
+    std::string trace;   // empty: none from the start
+};
+
+bool ParseArguments(int argc, char** argv, Arguments* out)
+{
+    int i = 1;
+    if (i < argc && std::strcmp(argv[i], "--trace") == 0) {
+        if (i + 1 >= argc) return false;
+        out->trace = argv[i + 1];
+        i += 2;
+    }
+    if (i + 1 != argc) return false;
+    out->script = argv[i];
+    return !out->script.empty();
+}
+
+bool ReadWholeFile(const std::string& path, std::string* text)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -28,49 +54,76 @@ bool ReadWholeFile(const char* path, std::string* text)
     return true;
 }
 
-// The program the script drives. The stand-in demo runs until the real entry
-// point is linked here in its place.
-int RunProgram(HINSTANCE instance)
+// SIGTERM and SIGINT end the program as the desktop's do: a thread of its own
+// waits for them and hands the end request to the backend, which the program
+// takes at its next look for input (open dialogs end, the page is saved). A
+// second one ends the runner at once, should the program not answer.
+void ForwardEndSignals()
 {
-    return plat::script::RunDemoProgram(instance);
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    // Blocked before any other thread exists, so every thread inherits it and
+    // only the waiting thread takes the signals.
+    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+    std::thread([signals] {
+        for (bool asked = false;;) {
+            int received = 0;
+            if (sigwait(&signals, &received) != 0) continue;
+            if (asked) std::_Exit(128 + received);
+            asked = true;
+            plat::headless::Terminate();
+        }
+    }).detach();
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: plumwik-headless SCRIPT\n");
+    Arguments arguments;
+    if (!ParseArguments(argc, argv, &arguments)) {
+        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] SCRIPT\n");
         return kExitBadScript;
     }
     std::string text;
-    if (!ReadWholeFile(argv[1], &text)) {
-        std::fprintf(stderr, "%s: cannot read the script\n", argv[1]);
+    if (!ReadWholeFile(arguments.script, &text)) {
+        std::fprintf(stderr, "%s: cannot read the script\n", arguments.script.c_str());
         return kExitBadScript;
     }
-    std::vector<plat::script::Command> commands;
-    plat::script::ParseError error;
-    if (!plat::script::ParseScript(text, &commands, &error)) {
-        std::fprintf(stderr, "%s:%d: %s\n", argv[1], error.line,
+    std::vector<runner::Command> commands;
+    runner::ParseError error;
+    if (!runner::ParseScript(text, &commands, &error)) {
+        std::fprintf(stderr, "%s:%d: %s\n", arguments.script.c_str(), error.line,
                      error.message.substr(error.message.find(": ") + 2).c_str());
         return kExitBadScript;
     }
 
     plat::headless::Reset();
-    if (!plat::StartBackend("headless", 1024, 768)) {
-        std::fprintf(stderr, "plumwik-headless: the headless backend is not available\n");
-        return kExitRunFailed;
-    }
+    // Each run is a program of its own: copies in other folders (tests in
+    // parallel) and a desktop copy are not "another instance".
+    std::error_code cwdError;
+    plat::SetInstanceScope(std::filesystem::current_path(cwdError).string());
 #if PLUMWIK_HAS_PROGRAM_RESOURCES
-    // The generated resources, when they are built; the demo works without.
     RegisterProgramResources();
 #endif
+    ForwardEndSignals();
 
     int status = 0;
     {
-        plat::script::ScriptRunner runner(std::move(commands), argv[1]);
+        runner::ScriptRunner runner(std::move(commands), arguments.script);
+        if (!arguments.trace.empty() && !runner.TraceFromStart(arguments.trace)) {
+            std::fprintf(stderr, "%s: cannot write the trace\n", arguments.trace.c_str());
+            return kExitRunFailed;
+        }
         runner.Start();
-        RunProgram(plat::ProgramInstance());
+        SetProgramBackend("headless");
+        char commandLine[] = "";
+        if (WinMain(plat::ProgramInstance(), nullptr, commandLine, SW_SHOW) == kExitNoDisplay) {
+            std::fprintf(stderr, "plumwik-headless: the headless backend is not available\n");
+            status = kExitRunFailed;
+        }
         if (runner.Failed()) {
             std::fprintf(stderr, "%s\n", runner.Error().c_str());
             status = kExitRunFailed;

@@ -40,6 +40,12 @@ void StopBackend()
     g_current = nullptr;
 }
 
+bool IsOfferedDisplayMode(int screenWidth, int screenHeight, int width, int height, int bitsPerPixel)
+{
+    if (width != screenWidth || height != screenHeight) return false;
+    return bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
+}
+
 const BackendOps* CurrentBackend()
 {
     return g_current;

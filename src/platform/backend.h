@@ -37,6 +37,7 @@ enum class EventKind {
     KeyUp,          // vk
     Activate,       // active: 1 the program got the foreground, 0 it lost it
     CloseRequest,   // the desktop asks the program to close (Alt+F4, window manager)
+    Terminate,      // the system ends the program (SIGTERM, SIGINT): it closes in order
     Raise,          // another copy of the program asks this one to come to the front
 };
 
@@ -111,6 +112,11 @@ struct BackendOps {
     void (*PlayWave)(const uint8_t* data, size_t size);
     void (*StopWave)();
 };
+
+// The display modes a backend's EnterFullScreen takes: the size of the screen
+// it was started with, at 16, 24 or 32 bits per pixel. Every backend refuses
+// the others alike, so a refusal is seen headless as on the desktop.
+bool IsOfferedDisplayMode(int screenWidth, int screenHeight, int width, int height, int bitsPerPixel);
 
 // Every backend built in, ending with null.
 extern const BackendOps* const kBootstrap[];

@@ -18,7 +18,7 @@ struct ButtonState {
 
 std::unordered_map<HWND, ButtonState>& States()
 {
-    static std::unordered_map<HWND, ButtonState> states;
+    static auto& states = *new std::unordered_map<HWND, ButtonState>;
     return states;
 }
 

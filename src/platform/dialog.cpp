@@ -27,8 +27,15 @@ struct DialogState {
 
 std::unordered_map<HWND, DialogState*>& Dialogs()
 {
-    static std::unordered_map<HWND, DialogState*> dialogs;
+    static auto& dialogs = *new std::unordered_map<HWND, DialogState*>;
     return dialogs;
+}
+
+// The dialogs whose modal loops run, innermost last.
+std::vector<HWND>& RunningDialogs()
+{
+    static auto& running = *new std::vector<HWND>;
+    return running;
 }
 
 // The dialog being created: its window procedure sees messages (WM_CREATE)
@@ -243,9 +250,16 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
         ShowWindow(dialog, SW_SHOW);
         UpdateWindow(dialog);
         if (g_startHook) g_startHook(dialog);
-        // The dialog may also go with its owner (the program closing).
-        plat::RunModalLoop([&state, dialog] { return state.ended || !IsWindow(dialog); },
+        RunningDialogs().push_back(dialog);
+        // The dialog may also go with its owner (the program closing), or
+        // with the program when the system ends it.
+        plat::RunModalLoop([&state, dialog] { return state.ended || !IsWindow(dialog) || plat::EndRequested(); },
                            [dialog](MSG& msg) { return HandleDialogKey(dialog, msg); });
+        RunningDialogs().pop_back();
+        if (!state.ended && plat::EndRequested()) {
+            state.ended = true;
+            state.result = IDCANCEL;
+        }
     }
     if (ownerWasEnabled && IsWindow(top)) EnableWindow(top, TRUE);
     state.closing = true;
@@ -271,6 +285,11 @@ namespace plat {
 void SetDialogStartHook(DialogStartHook hook)
 {
     g_startHook = hook;
+}
+
+std::vector<HWND> ModalDialogs()
+{
+    return RunningDialogs();
 }
 
 }  // namespace plat

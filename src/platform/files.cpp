@@ -22,14 +22,14 @@ namespace {
 std::mutex g_handleLock;
 std::unordered_set<KernelObject*>& LiveHandles()
 {
-    static std::unordered_set<KernelObject*> live;
+    static auto& live = *new std::unordered_set<KernelObject*>;
     return live;
 }
 
 std::mutex g_viewLock;
 std::map<const void*, size_t>& LiveViews()
 {
-    static std::map<const void*, size_t> views;
+    static auto& views = *new std::map<const void*, size_t>;
     return views;
 }
 

@@ -22,13 +22,13 @@ SurfaceWriteHook g_writeHook = nullptr;
 
 std::unordered_set<PlatDC*>& LiveDCs()
 {
-    static std::unordered_set<PlatDC*> live;
+    static auto& live = *new std::unordered_set<PlatDC*>;
     return live;
 }
 
 std::unordered_set<PlatGdiObject*>& LiveObjects()
 {
-    static std::unordered_set<PlatGdiObject*> live;
+    static auto& live = *new std::unordered_set<PlatGdiObject*>;
     return live;
 }
 

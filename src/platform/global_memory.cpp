@@ -26,7 +26,7 @@ struct alignas(16) BlockHeader {
 
 std::mutex& BlocksMutex()
 {
-    static std::mutex m;
+    static auto& m = *new std::mutex;
     return m;
 }
 
@@ -34,7 +34,7 @@ std::mutex& BlocksMutex()
 // as pointers) can tell how much may be read.
 std::set<BlockHeader*>& LiveBlocks()
 {
-    static std::set<BlockHeader*> blocks;
+    static auto& blocks = *new std::set<BlockHeader*>;
     return blocks;
 }
 

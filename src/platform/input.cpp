@@ -2,6 +2,9 @@
 // tracking, pointer position and clipping, key state, coordinate conversion.
 #include "platform/window_core.h"
 
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+
 #include <algorithm>
 
 namespace plat::core {
@@ -95,6 +98,39 @@ void ConvertActivate(bool active)
     SetAppActive(active);
 }
 
+// What Escape does in a dialog: its cancel command, notification 0.
+void CancelDialog(HWND dialog)
+{
+    Post(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+}
+
+// The window manager's close (or Alt+F4) goes to the window in front: an open
+// dialog takes it as Escape and the program stays; otherwise the main window
+// is asked to close.
+void ConvertCloseRequest()
+{
+    State& s = S();
+    const std::vector<HWND> dialogs = ModalDialogs();
+    if (!dialogs.empty()) {
+        CancelDialog(dialogs.back());
+        return;
+    }
+    if (Live(s.mainWindow)) Post(s.mainWindow, WM_CLOSE, 0, 0);
+}
+
+// The system ends the program: every open dialog ends as with Escape, then
+// the main window closes in its usual order once the handlers that opened the
+// dialogs have returned (the modal loops keep the close back until then).
+void ConvertTerminate()
+{
+    State& s = S();
+    if (s.endRequested) return;
+    s.endRequested = true;
+    const std::vector<HWND> dialogs = ModalDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) CancelDialog(*it);
+    if (Live(s.mainWindow)) Post(s.mainWindow, WM_CLOSE, 0, 0);
+}
+
 }  // namespace
 
 HWND HitTest(POINT screen)
@@ -137,7 +173,10 @@ void ConvertEvent(const Event& e)
         ConvertActivate(e.active != 0);
         break;
     case EventKind::CloseRequest:
-        if (Live(s.mainWindow)) Post(s.mainWindow, WM_CLOSE, 0, 0);
+        ConvertCloseRequest();
+        break;
+    case EventKind::Terminate:
+        ConvertTerminate();
         break;
     case EventKind::Raise:
         if (Live(s.mainWindow)) {

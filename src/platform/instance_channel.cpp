@@ -24,6 +24,12 @@ namespace {
 
 std::atomic<bool> g_raiseRequested{false};
 
+std::string& Scope()
+{
+    static auto& scope = *new std::string;
+    return scope;
+}
+
 // A folder is usable when it is a real directory (not a link) of this user
 // that only this user may enter.
 bool IsPrivateFolder(const std::string& path)
@@ -52,6 +58,16 @@ std::string ProgramFile()
 }
 
 }  // namespace
+
+void SetInstanceScope(const std::string& scope)
+{
+    Scope() = scope;
+}
+
+const std::string& InstanceScope()
+{
+    return Scope();
+}
 
 std::string RuntimeFolder()
 {
@@ -307,7 +323,9 @@ std::string SocketPath()
     const std::string folder = RuntimeFolder();
     if (folder.empty()) return std::string();
     char hash[20];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(ProgramFile())));
+    std::string identity = ProgramFile();
+    if (!Scope().empty()) identity += "\n" + Scope();
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(identity)));
     return folder + "/plumwik-window-" + hash + ".sock";
 }
 

@@ -25,6 +25,14 @@ std::string RuntimeFolder();
 // name become '_', and overlong names are cut and completed with a hash.
 std::string RuntimeFileName(const std::string& text, const char* suffix);
 
+// Which copies count as one program. By default every copy of this user
+// started from the same program file; with a scope (a folder), only copies
+// given the same scope: the headless runner scopes each run to its working
+// folder, so runs in parallel, and a desktop copy, never see one another.
+// Empty restores the default. Set before the single-instance check.
+void SetInstanceScope(const std::string& scope);
+const std::string& InstanceScope();
+
 // Raise requests, from the listening thread to the backend's event stream.
 // RequestRaise may be called from any thread; it wakes the backend. Several
 // requests before the backend takes one make one raise.

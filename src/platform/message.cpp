@@ -202,21 +202,63 @@ LRESULT DispatchMessageA(const MSG* msg)
 
 namespace plat {
 
+namespace {
+
+bool InsideModalDialog(HWND w)
+{
+    for (HWND dialog : ModalDialogs()) {
+        if (IsDescendant(dialog, w)) return true;
+    }
+    return false;
+}
+
+// Runs when a modal loop ends: the closes kept back go out once no modal
+// loop runs any more, in the order they came.
+void ReleaseHeldCloses()
+{
+    State& s = S();
+    if (--s.modalDepth > 0 || s.heldCloses.empty()) return;
+    std::vector<MSG> held;
+    held.swap(s.heldCloses);
+    for (const MSG& m : held) {
+        if (Live(m.hwnd)) Post(m.hwnd, m.message, m.wParam, m.lParam);
+    }
+}
+
+}  // namespace
+
 bool RunModalLoop(const std::function<bool()>& finished, const std::function<bool(MSG&)>& filter)
 {
+    State& s = S();
+    ++s.modalDepth;
+    bool completed = true;
     MSG msg;
     while (!finished()) {
         BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0) {
             PostQuitMessage(static_cast<int>(msg.wParam));
-            return false;
+            completed = false;
+            break;
         }
-        if (got < 0) return false;
+        if (got < 0) {
+            completed = false;
+            break;
+        }
+        if (msg.message == WM_CLOSE && !InsideModalDialog(msg.hwnd)) {
+            s.heldCloses.push_back(msg);
+            continue;
+        }
         if (filter && filter(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    return true;
+    ReleaseHeldCloses();
+    return completed;
+}
+
+bool EndRequested()
+{
+    return S().endRequested;
 }
 
 }  // namespace plat

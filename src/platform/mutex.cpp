@@ -46,7 +46,9 @@ std::string MutexLockPath(const char* name)
 {
     const std::string folder = RuntimeFolder();
     if (folder.empty() || !name) return std::string();
-    return folder + "/" + RuntimeFileName(name, ".lock");
+    const std::string& scope = InstanceScope();
+    if (scope.empty()) return folder + "/" + RuntimeFileName(name, ".lock");
+    return folder + "/" + RuntimeFileName(std::string(name) + "@" + scope, ".lock");
 }
 
 }  // namespace plat

@@ -17,13 +17,13 @@ namespace {
 
 std::vector<uint8_t>& ScreenBits()
 {
-    static std::vector<uint8_t> bits;
+    static auto& bits = *new std::vector<uint8_t>;
     return bits;
 }
 
 Surface& Screen()
 {
-    static Surface screen;
+    static auto& screen = *new Surface;
     return screen;
 }
 

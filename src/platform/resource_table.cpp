@@ -9,7 +9,7 @@ namespace plat {
 namespace {
 std::vector<std::pair<const ResourceEntry*, size_t>>& Tables()
 {
-    static std::vector<std::pair<const ResourceEntry*, size_t>> tables;
+    static auto& tables = *new std::vector<std::pair<const ResourceEntry*, size_t>>;
     return tables;
 }
 

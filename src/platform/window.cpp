@@ -11,9 +11,12 @@
 
 namespace plat::core {
 
+// Never destroyed: the program's global objects release their windows,
+// cursors and handles at exit, after every function-local static made later
+// than they were would be gone.
 State& S()
 {
-    static State state;
+    static State& state = *new State;
     return state;
 }
 
@@ -692,6 +695,8 @@ void ResetWindowSystem()
         s.quitPosted = false;
         s.quitCode = 0;
     }
+    s.endRequested = false;
+    s.heldCloses.clear();
     core::ResetInput();
     core::ResetCursor();
     core::EnsureScreen();

@@ -75,6 +75,9 @@ struct State {
     std::deque<MSG> queue;
     bool quitPosted = false;
     int quitCode = 0;
+    bool endRequested = false;      // Terminate was received
+    int modalDepth = 0;             // nested modal loops running
+    std::vector<MSG> heldCloses;    // WM_CLOSE kept back while a modal loop runs
 
     // Input.
     POINT cursorPos{0, 0};

@@ -57,8 +57,17 @@ const char* CursorName(HCURSOR cursor);
 // DispatchMessageA (return true when it handled it), e.g. Enter and Escape.
 // A WM_QUIT met on the way is posted again and ends the loop; the result is
 // false then.
+// A WM_CLOSE for a window outside the running dialogs (the owner, from a
+// close request) is kept back until the outermost modal loop has ended, so
+// the handler that opened the dialog finishes before the program closes.
 bool RunModalLoop(const std::function<bool()>& finished,
                   const std::function<bool(MSG&)>& filter = {});
+
+// The dialogs whose modal loops run, innermost last.
+std::vector<HWND> ModalDialogs();
+// The system asked the program to end (Terminate): running dialogs end as
+// with Escape, and a dialog opened from then on ends at once.
+bool EndRequested();
 
 // Finding windows, for the runner and the dialogs.
 std::vector<HWND> TopLevelWindows();          // front to back

@@ -1,9 +1,16 @@
 #include "view/anim_view.h"
 
+#include "app/hints.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
+#include "audio/sound_effect.h"
 #include "diagnostics/log.h"
 #include "document/anim_doc.h"
+#include "picker/screens.h"
+#include "platform/user.h"
+#include "settings/options.h"
+#include "view/cursor_set.h"
+#include "view/page_wnd_proc.h"
 
 CAnimView::CAnimView() = default;
 
@@ -31,8 +38,11 @@ void CAnimView::Compose(const RECT* area)
     for (CSprite* sprite = sprites.First(); sprite; sprite = sprites.Next()) sprite->Draw(buffer, &clip);
 }
 
+// The document has just cleared the page for a new background: a sticker
+// that was held went with it.
 int CAnimView::NewBackground(HWND window, const CDIB* background)
 {
+    ForgetHeldSticker();
     if (!CreateBuffer(window, background)) {
         WriteLog("CAnimView::NewBackground Create failed");
         return 0;
@@ -53,4 +63,222 @@ void CAnimView::Refresh()
     AddDirtyRect(whole);
     Redraw(g_pPageWindow->getHWnd());
     AddDirtyRect(whole);
+}
+
+// ---------------------------------------------------------------- the mouse
+
+// The page's corners are part of the page, not stickers: a press, a flip or
+// the remove tool only ever finds a sticker (depth 10 and above). Picking up a
+// corner would give it a sticker's depth, and the page file would then keep
+// it as a sticker of the catalogue for good.
+CSprite* CAnimView::FindAt(int x, int y) const
+{
+    if (!m_pDoc) return nullptr;
+    CSpriteList& sprites = m_pDoc->GetSpriteList();
+    CSprite* found = nullptr;
+    for (CSprite* sprite = sprites.First(); sprite; sprite = sprites.Next())
+        if (sprite->GetDepth() >= kStickerFrontDepth && sprite->HitTest(x, y)) found = sprite;
+    return found;
+}
+
+bool CAnimView::OnPage(CSprite* sprite) const
+{
+    if (!m_pDoc || !sprite) return false;
+    CSpriteList& sprites = m_pDoc->GetSpriteList();
+    bool found = false;
+    for (CSprite* s = sprites.First(); s; s = sprites.Next()) found |= s == sprite;
+    return found;
+}
+
+// Centred on the mouse, keeping that offset while it moves.
+void CAnimView::Attach(CSprite* sprite, int x, int y)
+{
+    sprite->MoveTo(x - sprite->Width() / 2, y - sprite->Height() / 2);
+    m_grabX = x - sprite->GetX();
+    m_grabY = y - sprite->GetY();
+}
+
+void CAnimView::BeginPlacement(HWND window, int x, int y, CSprite* sprite)
+{
+    if (!sprite) return;
+    DropHeldSticker(window);
+    m_dragging = 1;
+    SetCapture(window);
+    m_pDragSprite = sprite;
+    g_cursorSet.Select(CURSOR_HIDDEN);
+    Attach(sprite, x, y);
+}
+
+void CAnimView::OnLButtonDown(HWND window, WPARAM, int x, int y)
+{
+    if (m_dragging) {
+        EndDrag(window);
+        return;
+    }
+    if (g_cursorSet.GetKind() == CURSOR_REMOVE) {
+        RemoveAt(window, x, y);
+        g_cursorSet.Select(CURSOR_ARROW);
+        return;
+    }
+    if (g_cursorSet.GetKind() == CURSOR_FLIP) {
+        FlipAt(window, x, y);
+        g_cursorSet.Select(CURSOR_HAND);
+        return;
+    }
+    m_pDragSprite = FindAt(x, y);
+    if (m_pDragSprite) {
+        m_dragging = 1;
+        m_pDragSprite->SetDepth(kStickerFrontDepth);
+        g_cursorSet.Select(CURSOR_GRAB);
+        Attach(m_pDragSprite, x, y);
+        CSoundEffect(window, kPeelSound);
+        SetCapture(window);
+        RECT page{};
+        GetWindowRect(window, &page);
+        ClipCursor(&page);
+    }
+    // Captured in every case: the button-up releases it.
+    SetCapture(window);
+}
+
+// The sticker keeps the position of the unclamped point until the pointer,
+// put back onto the page, reports its next move.
+void CAnimView::OnMouseMove(HWND window, WPARAM, int x, int y)
+{
+    if (m_dragging) {
+        if (m_pDragSprite) m_pDragSprite->MoveTo(x - m_grabX, y - m_grabY);
+        if (x < 0 || x > kPageWidth || y < 0 || y > kPageHeight) {
+            POINT back{x < 0 ? 0 : (x > kPageWidth ? kPageWidth : x), y < 0 ? 0 : (y > kPageHeight ? kPageHeight : y)};
+            ClientToScreen(window, &back);
+            SetCursorPos(back.x, back.y);
+        }
+        g_cursorSet.Apply();
+        return;
+    }
+    const int kind = g_cursorSet.GetKind();
+    if (kind == CURSOR_REMOVE || kind == CURSOR_FLIP) return;
+    g_cursorSet.SetKind(FindAt(x, y) ? CURSOR_HAND : CURSOR_ARROW);
+}
+
+void CAnimView::OnLButtonUp(HWND window, WPARAM, int, int)
+{
+    EndDrag(window);
+    ReleaseCapture();
+    ClipCursor(nullptr);
+}
+
+void CAnimView::EndDrag(HWND window)
+{
+    Drop(window, true);
+}
+
+int CAnimView::DropHeldSticker(HWND window)
+{
+    return Drop(window, false);
+}
+
+// The state is cleared before the capture goes: letting it go tells the page
+// window, which drops whatever is still held.
+int CAnimView::Drop(HWND window, bool offerHint)
+{
+    if (!m_dragging) return 0;
+    m_dragging = 0;
+    m_pDragSprite = nullptr;
+    ReleaseCapture();
+    ClipCursor(nullptr);
+    const int wasNew = g_cursorSet.EndPlacement();
+    g_cursorSet.SetKind(CURSOR_HAND);
+    CSoundEffect(window, kStickSound);
+    if (wasNew && offerHint) ShowHintOnce(window, &bShowMoveStkr, "MoveStkrDialogBkg");
+    return 1;
+}
+
+void CAnimView::ForgetHeldSticker()
+{
+    if (!m_dragging) return;
+    m_dragging = 0;
+    m_pDragSprite = nullptr;
+    ReleaseCapture();
+    ClipCursor(nullptr);
+    g_cursorSet.EndPlacement();
+    g_cursorSet.SetKind(CURSOR_ARROW);
+}
+
+// A right press while a new sticker hangs at the mouse takes that sticker
+// back, wherever on it the press lands: it is dropped first (the stick sound,
+// the move hint the first time), then deleted. A sticker beneath it is never
+// touched.
+void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
+{
+    WriteLog("CAnimView::OnRButtonDown");
+    if (m_dragging) {
+        if (keys & MK_LBUTTON) return;   // the right button does nothing during a drag
+        CSprite* held = m_pDragSprite;
+        const bool placing = g_cursorSet.IsPlacing() != 0;
+        EndDrag(window);
+        if (!placing) return;   // a placed sticker whose button-up went astray: only dropped
+        if (OnPage(held)) ReportAndDelete(held);
+        g_cursorSet.Select(CURSOR_ARROW);
+        g_mainScreen.ClearSelectedSticker();
+        return;
+    }
+    const int kind = g_cursorSet.GetKind();
+    if (kind == CURSOR_REMOVE || kind == CURSOR_FLIP) {
+        const int acted = kind == CURSOR_REMOVE ? RemoveAt(window, x, y) : FlipAt(window, x, y);
+        if (acted) return;   // the tool stays for the next sticker
+        g_cursorSet.Select(CURSOR_ARROW);
+        g_mainScreen.SetActiveTool(kNoId);
+        return;
+    }
+    CSprite* sprite = FindAt(x, y);
+    if (!sprite) return;
+    sprite->Invalidate(sprite->GetRect());
+    sprite->ToggleFlip();
+    g_cursorSet.Select(CURSOR_HAND);
+    CSoundEffect(window, kFlipSound);
+}
+
+int CAnimView::RemoveAt(HWND window, int x, int y)
+{
+    CSprite* sprite = FindAt(x, y);
+    if (!sprite) return 0;
+    ReportAndDelete(sprite);
+    CSoundEffect(window, kRemoveSound);
+    return 1;
+}
+
+// A flip keeps the sticker's rectangle, so reporting it before is enough.
+int CAnimView::FlipAt(HWND window, int x, int y)
+{
+    CSprite* sprite = FindAt(x, y);
+    if (!sprite) return 0;
+    sprite->Invalidate(sprite->GetRect());
+    sprite->ToggleFlip();
+    CSoundEffect(window, kFlipSound);
+    return 1;
+}
+
+void CAnimView::ReportAndDelete(CSprite* sprite)
+{
+    sprite->Invalidate(sprite->GetRect());
+    DeleteSprite(sprite);
+}
+
+void CAnimView::DeleteSprite(CSprite* sprite)
+{
+    if (!m_pDoc || !sprite) return;
+    if (sprite == m_pDragSprite) ForgetHeldSticker();
+    delete m_pDoc->GetSpriteList().Remove(sprite);
+}
+
+void CAnimView::RemoveAll()
+{
+    if (!m_pDoc) return;
+    ForgetHeldSticker();
+    CSpriteList& sprites = m_pDoc->GetSpriteList();
+    while (sprites.Count() != 0) {
+        CSprite* front = sprites.Front();
+        if (!front) break;
+        ReportAndDelete(front);
+    }
 }

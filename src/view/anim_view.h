@@ -22,6 +22,36 @@ public:
     void Compose(const RECT* area) override;
     ~CAnimView() override;
     virtual void SetDocument(CAnimDoc* document);
+    // The page window's mouse messages; keys is the message's wParam
+    // (MK_LBUTTON set while the left button is down), x and y page pixels.
+    virtual void OnLButtonDown(HWND window, WPARAM keys, int x, int y);
+    virtual void OnRButtonDown(HWND window, WPARAM keys, int x, int y);
+    virtual void OnMouseMove(HWND window, WPARAM keys, int x, int y);
+    void OnLButtonUp(HWND window, WPARAM keys, int x, int y);
+
+    // A sticker just made by the sticker command hangs at the mouse, centred
+    // on it, with the cursor hidden, until a left press sticks it.
+    void BeginPlacement(HWND window, int x, int y, CSprite* sprite);
+    // Sticks the sticker at the mouse where it is: "StickWAVE", and after the
+    // very first placement the move hint.
+    void EndDrag(HWND window);
+    // Drops a sticker that hangs at the mouse or is dragged where it is, as a
+    // left press would but without the move hint, which waits for a placement
+    // the child ends himself. For when the program loses the mouse (another
+    // program comes to the front) and before the page changes under the
+    // sticker. 1 when a sticker was dropped.
+    int DropHeldSticker(HWND window);
+    // 1 when the topmost sprite at the point was removed or flipped.
+    int RemoveAt(HWND window, int x, int y);
+    int FlipAt(HWND window, int x, int y);
+    // Takes the sprite off the page and destroys it; its rectangle must have
+    // been reported stale before.
+    void DeleteSprite(CSprite* sprite);
+    // Every sprite leaves the page, the corner sprites too.
+    void RemoveAll();
+
+    int IsDragging() const { return m_dragging; }
+    CSprite* GetDragSprite() const { return m_pDragSprite; }
 
     // A new buffer for the page's new background, all of it stale; 1, or 0
     // when the buffer cannot be made.
@@ -35,6 +65,20 @@ public:
     CAnimDoc* GetDocument() const { return m_pDoc; }
 
 protected:
+    // The sprite at the point on the current page, or null.
+    CSprite* FindAt(int x, int y) const;
+    // Whether the sprite is still one of the page's (the page may have been
+    // cleared or turned while a dialog ran).
+    bool OnPage(CSprite* sprite) const;
+    void Attach(CSprite* sprite, int x, int y);
+    void ReportAndDelete(CSprite* sprite);
+    // Ends what EndDrag ends, with or without the move hint; 1 when a
+    // sticker was held.
+    int Drop(HWND window, bool offerHint);
+    // Lets go of a held sticker that leaves the page (cleared, new page):
+    // no sound, no hint, the cursor back.
+    void ForgetHeldSticker();
+
     CAnimDoc* m_pDoc = nullptr;
     int m_dragging = 0;               // 1 while a sticker hangs at the mouse
     CSprite* m_pDragSprite = nullptr; // that sticker, owned by the sprite list

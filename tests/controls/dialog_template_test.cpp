@@ -1,6 +1,8 @@
-#include "picture_dialog_template.h"
-
+#include "app/bitmap_dialog.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/msgbox.h"
+#include "platform/user.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +11,22 @@
 
 namespace {
 
-using testing_support::BuildTemplate;
-using testing_support::HeaderRecord;
-using testing_support::ItemRecord;
-
-// Style bits as stand-ins; the reader keeps whatever is written.
+// Style bits as stand-ins for the templates written by hand here; the
+// reader keeps whatever is written.
 constexpr DWORD kPopup = 0x80000000u;
 constexpr DWORD kChild = 0x40000000u;
-constexpr DWORD kVisible = 0x10000000u;
-constexpr DWORD kOwnerDraw = 0xB;
 
-const HeaderRecord kPictureHeader = {kPopup, 0, 0, 180, 180, u"", u"", u"", 0, u""};
-const ItemRecord kPictureItems[] = {
-    {57, 148, 64, 25, 1, kVisible | kOwnerDraw, u"BUTTON", u"&OK"},
-    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
-};
+WORD* WriteWide(WORD* out, const char16_t* text)
+{
+    while (text && *text) *out++ = static_cast<WORD>(*text++);
+    *out++ = 0;
+    return out;
+}
+
+WORD* AlignTo4(WORD* p)
+{
+    return reinterpret_cast<WORD*>((reinterpret_cast<uintptr_t>(p) + 3) & ~uintptr_t{3});
+}
 
 struct BlockGuard {
     HGLOBAL block;
@@ -70,14 +73,14 @@ TEST(DialogTemplate, BaseUnitsConvertHalfPixelsExactly)
 
 TEST(DialogTemplate, ReadsThePictureDialogAsTheProgramWritesIt)
 {
-    BlockGuard guard{BuildTemplate(kPictureHeader, kPictureItems, kChild)};
+    BlockGuard guard{BuildDialogTemplate(DIALOG_PICTURE)};
     ASSERT_NE(guard.block, nullptr);
     const void* data = GlobalLock(guard.block);
     EXPECT_EQ(plat::ReadableTemplateBytes(data), 4096u);
 
     plat::DialogTemplateInfo info;
     ASSERT_TRUE(plat::ReadDialogTemplate(data, plat::ReadableTemplateBytes(data), &info));
-    EXPECT_EQ(info.style, kPopup);
+    EXPECT_EQ(info.style, static_cast<DWORD>(WS_POPUP));
     EXPECT_EQ(info.x, 0);
     EXPECT_EQ(info.y, 0);
     EXPECT_EQ(info.cx, 180);
@@ -87,7 +90,7 @@ TEST(DialogTemplate, ReadsThePictureDialogAsTheProgramWritesIt)
     EXPECT_TRUE(info.title.empty());
     ASSERT_EQ(info.items.size(), 1u);
     const plat::DialogItemInfo& ok = info.items[0];
-    EXPECT_EQ(ok.style, kChild | kVisible | kOwnerDraw);
+    EXPECT_EQ(ok.style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | BS_OWNERDRAW));
     EXPECT_EQ(ok.x, 57);
     EXPECT_EQ(ok.y, 148);
     EXPECT_EQ(ok.cx, 64);
@@ -96,6 +99,54 @@ TEST(DialogTemplate, ReadsThePictureDialogAsTheProgramWritesIt)
     EXPECT_EQ(ok.className, u"BUTTON");
     EXPECT_EQ(ok.text, u"&OK");
     GlobalUnlock(guard.block);
+}
+
+// The picture dialog's template byte for byte: the header and its three empty
+// strings take 24 bytes, so the one item follows at once on its boundary,
+// and nothing is written past the item's creation-data word.
+TEST(DialogTemplate, ThePictureDialogsBytes)
+{
+    BlockGuard guard{BuildDialogTemplate(DIALOG_PICTURE)};
+    ASSERT_NE(guard.block, nullptr);
+    EXPECT_EQ(GlobalSize(guard.block), 4096u);
+    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(guard.block));
+    std::vector<uint8_t> expected;
+    auto put16 = [&](uint32_t v) { expected.insert(expected.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    auto wide = [&](const char* text) {
+        for (; *text; ++text) put16(static_cast<uint8_t>(*text));
+        put16(0);
+    };
+    put32(WS_POPUP);
+    put32(0);                 // extended style
+    put16(1);                 // one item
+    put16(0);                 // x, y as stored
+    put16(0);
+    put16(180);               // 360 by 360 pixels in dialog units
+    put16(180);
+    put16(0);                 // no menu, the default class, no title
+    put16(0);
+    put16(0);
+    ASSERT_EQ(expected.size(), 24u);
+    put32(WS_CHILD | WS_VISIBLE | BS_OWNERDRAW);
+    put32(0);
+    put16(57);                // (114, 296), 128 by 50 pixels
+    put16(148);
+    put16(64);
+    put16(25);
+    put16(IDOK);
+    wide("BUTTON");
+    wide("&OK");
+    put16(0);                 // no creation data
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(bytes[i], expected[i]) << "byte " << i;
+    for (size_t i = expected.size(); i < 4096; ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
+    GlobalUnlock(guard.block);
+}
+
+TEST(DialogTemplate, AnUnknownKindHasNoTemplate)
+{
+    EXPECT_EQ(BuildDialogTemplate(-1), nullptr);
+    EXPECT_EQ(BuildDialogTemplate(1), nullptr);
 }
 
 TEST(DialogTemplate, ReadsFontPartOrdinalClassesAndCreationData)
@@ -112,24 +163,24 @@ TEST(DialogTemplate, ReadsFontPartOrdinalClassesAndCreationData)
     WORD* p = reinterpret_cast<WORD*>(dlg + 1);
     *p++ = 0;                                   // no menu
     *p++ = 0;                                   // default class
-    p = testing_support::WriteWide(p, u"Hi");   // title
+    p = WriteWide(p, u"Hi");   // title
     *p++ = 9;                                   // point size
-    p = testing_support::WriteWide(p, u"Sans");
-    p = testing_support::AlignTo4(p);
+    p = WriteWide(p, u"Sans");
+    p = AlignTo4(p);
     DLGITEMTEMPLATE item{kChild, 0, 1, 2, 3, 4, 7};
     std::memcpy(p, &item, sizeof item);
     p += sizeof item / 2;
     *p++ = 0xFFFF;
     *p++ = 0x0080;                              // the button class by number
-    p = testing_support::WriteWide(p, u"A");
+    p = WriteWide(p, u"A");
     *p++ = 3;                                   // three bytes of creation data
     p = reinterpret_cast<WORD*>(reinterpret_cast<uint8_t*>(p) + 3);
-    p = testing_support::AlignTo4(p);
+    p = AlignTo4(p);
     item.id = 8;
     std::memcpy(p, &item, sizeof item);
     p += sizeof item / 2;
-    p = testing_support::WriteWide(p, u"button");
-    p = testing_support::WriteWide(p, u"");
+    p = WriteWide(p, u"button");
+    p = WriteWide(p, u"");
     *p++ = 0;
     size_t used = reinterpret_cast<uint8_t*>(p) - bytes.data();
 
@@ -175,7 +226,7 @@ TEST(DialogTemplate, ItemsAreAlignedInMemoryWhereverTheTemplateStarts)
 
 TEST(DialogTemplate, RefusesMoreItemsThanItHolds)
 {
-    BlockGuard guard{BuildTemplate(kPictureHeader, kPictureItems, kChild)};
+    BlockGuard guard{BuildDialogTemplate(DIALOG_PICTURE)};
     auto* dlg = static_cast<DLGTEMPLATE*>(GlobalLock(guard.block));
     plat::DialogTemplateInfo info;
     // The zero-filled rest of the block reads as items without a class, but

@@ -1,5 +1,6 @@
 #include "support/headless_fixture.h"
-#include "picture_dialog_template.h"
+
+#include "app/bitmap_dialog.h"
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -12,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-using testing_support::CenterOverParent;
-
-using testing_support::BuildTemplate;
-using testing_support::HeaderRecord;
-using testing_support::ItemRecord;
-
-const HeaderRecord kPictureHeader = {WS_POPUP, 0, 0, 180, 180, u"", u"", u"", 0, u""};
-const ItemRecord kPictureItems[] = {
-    {57, 148, 64, 25, IDOK, WS_VISIBLE | BS_OWNERDRAW, u"BUTTON", u"&OK"},
-    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
-};
 
 constexpr COLORREF kPicture = 0x00336699;
 constexpr COLORREF kButtonUp = 0x0000E0E0;
@@ -116,7 +105,7 @@ protected:
         ASSERT_NE(m_owner, nullptr);
         SetFocus(m_owner);
         Pump();
-        m_template = BuildTemplate(kPictureHeader, kPictureItems, WS_CHILD);
+        m_template = BuildDialogTemplate(DIALOG_PICTURE);
         ASSERT_NE(m_template, nullptr);
     }
 

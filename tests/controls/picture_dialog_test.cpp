@@ -2,7 +2,8 @@
 // template built in memory, the pictures and the OK button's two faces loaded
 // from the resources on every draw, the dialog centred over the main window.
 #include "support/headless_fixture.h"
-#include "picture_dialog_template.h"
+
+#include "app/bitmap_dialog.h"
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace {
-
-using testing_support::CenterOverParent;
-
-using testing_support::BuildTemplate;
-using testing_support::HeaderRecord;
-using testing_support::ItemRecord;
 
 constexpr COLORREF kBackground = 0x00A06020;
 constexpr COLORREF kUp = 0x0000E0E0;
@@ -50,81 +45,6 @@ std::vector<uint8_t> SolidDib(int width, int height, COLORREF colour)
     return v;
 }
 
-HINSTANCE g_appInstance = nullptr;
-const char* g_pictureName = nullptr;
-std::vector<UINT> g_drawStates;
-
-int DrawBitmapAt(HDC dc, const char* name, int x, int y)
-{
-    HBITMAP bitmap = LoadBitmapA(g_appInstance, name);
-    if (!bitmap) return 0;
-    BITMAP info;
-    GetObjectA(bitmap, sizeof info, &info);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    return 1;
-}
-
-int DrawButtonBitmap(const DRAWITEMSTRUCT* item, const char* pressed, const char* released)
-{
-    g_drawStates.push_back(item->itemState);
-    DrawBitmapAt(item->hDC, item->itemState & ODS_SELECTED ? pressed : released, 0, 0);
-    return 0;
-}
-
-INT_PTR OkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_INITDIALOG:
-        g_pictureName = reinterpret_cast<const char*>(lParam);
-        CenterOverParent(dialog, 0);
-        return 1;
-    case WM_ERASEBKGND:
-        DrawBitmapAt(reinterpret_cast<HDC>(wParam), g_pictureName, 0, 0);
-        return 1;
-    case WM_DRAWITEM:
-        return DrawButtonBitmap(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), "OKButtonDown", "OKButtonUp");
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        SetTextColor(reinterpret_cast<HDC>(wParam), 0);
-        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
-    case WM_COMMAND:
-        if (wParam == IDOK) {
-            EndDialog(dialog, 1);
-            return 1;
-        }
-        if (wParam == IDCANCEL) {
-            EndDialog(dialog, 2);
-            return 1;
-        }
-        return 0;
-    default:
-        return 0;
-    }
-}
-
-INT_PTR ShowBitmapDialog(HWND owner, const char* picture)
-{
-    static const HeaderRecord header = {WS_POPUP, 0, 0, 180, 180, u"", u"", u"", 0, u""};
-    static const ItemRecord items[] = {
-        {57, 148, 64, 25, IDOK, WS_VISIBLE | BS_OWNERDRAW, u"BUTTON", u"&OK"},
-        {0, 0, 0, 0, 0, 0, nullptr, nullptr},
-    };
-    HGLOBAL block = BuildTemplate(header, items, WS_CHILD);
-    if (!block) return 0;
-    auto* dlg = static_cast<LPCDLGTEMPLATEA>(GlobalLock(block));
-    INT_PTR result = DialogBoxIndirectParamA(reinterpret_cast<HINSTANCE>(GetWindowLongA(owner, GWL_HINSTANCE)), dlg,
-                                             owner, OkDialogProc, reinterpret_cast<LPARAM>(picture));
-    GlobalUnlock(block);
-    GlobalFree(block);
-    return result;
-}
-
 LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(window, message, wParam, lParam);
@@ -135,7 +55,6 @@ protected:
     void SetUp() override
     {
         HeadlessTest::SetUp();
-        g_drawStates.clear();
         m_background = SolidDib(360, 360, kBackground);
         m_up = SolidDib(128, 50, kUp);
         m_down = SolidDib(128, 50, kDown);
@@ -145,16 +64,16 @@ protected:
             {"BITMAP", "OKButtonDown", 0, m_down.data(), m_down.size()},
         };
         plat::RegisterResources(m_table.data(), m_table.size());
-        g_appInstance = GetModuleHandleA(nullptr);
+        m_instance = GetModuleHandleA(nullptr);
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = MainProc;
-        wc.hInstance = g_appInstance;
+        wc.hInstance = m_instance;
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
         wc.lpszClassName = "PlumwikClass3";
         ASSERT_NE(RegisterClassExA(&wc), 0);
         m_main = CreateWindowExA(0, "PlumwikClass3", "Plumwik 3", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr,
-                                 nullptr, g_appInstance, nullptr);
+                                 nullptr, m_instance, nullptr);
         ASSERT_NE(m_main, nullptr);
         Pump();
     }
@@ -168,7 +87,13 @@ protected:
     std::vector<uint8_t> m_background, m_up, m_down;
     std::vector<plat::ResourceEntry> m_table;
     HWND m_main = nullptr;
+    HINSTANCE m_instance = nullptr;
 };
+
+INT_PTR Show(HWND owner)
+{
+    return ShowBitmapDialog(owner, DIALOG_PICTURE, OkDialogProc, "NewStkrDialogBkg");
+}
 
 TEST_F(PictureDialogTest, ShowsThePictureAndTheButtonFacesAndClosesWithOk)
 {
@@ -197,15 +122,12 @@ TEST_F(PictureDialogTest, ShowsThePictureAndTheButtonFacesAndClosesWithOk)
         plat::headless::MoveMouse(buttonX + 10, buttonY + 10);
         plat::headless::ReleaseButton();
     });
-    EXPECT_EQ(ShowBitmapDialog(m_main, "NewStkrDialogBkg"), 1);
+    EXPECT_EQ(Show(m_main), 1);
     EXPECT_TRUE(IsWindowEnabled(m_main));
     EXPECT_EQ(plat::headless::Now(), 30u);   // it ended at the release, not later
     Pump();
     // The main window shows again where the dialog was.
     EXPECT_NE(plat::headless::Pixel(400, 300), kBackground);
-    bool sawPressed = false;
-    for (UINT state : g_drawStates) sawPressed |= (state & ODS_SELECTED) != 0;
-    EXPECT_TRUE(sawPressed);
 }
 
 TEST_F(PictureDialogTest, EnterGivesOneAndEscapeTwo)
@@ -216,9 +138,82 @@ TEST_F(PictureDialogTest, EnterGivesOneAndEscapeTwo)
     };
     for (const Case& c : {Case{VK_RETURN, 1}, Case{VK_ESCAPE, 2}}) {
         plat::headless::ScheduleAction(plat::headless::Now() + 10, [&] { plat::headless::Key(c.vk); });
-        EXPECT_EQ(ShowBitmapDialog(m_main, "NewStkrDialogBkg"), c.result) << c.vk;
+        EXPECT_EQ(Show(m_main), c.result) << c.vk;
         EXPECT_TRUE(IsWindowEnabled(m_main));
     }
+}
+
+TEST_F(PictureDialogTest, IsCentredOverTheMainWindowAndClicksBesideTheButtonDoNothing)
+{
+    plat::headless::ScheduleAction(10, [&] {
+        HWND button = plat::FindWindowById(IDOK);
+        ASSERT_NE(button, nullptr);
+        RECT r;
+        GetWindowRect(GetParent(button), &r);
+        EXPECT_EQ(r.left, 332);
+        EXPECT_EQ(r.top, 204);
+        EXPECT_EQ(r.right, 332 + 360);
+        EXPECT_EQ(r.bottom, 204 + 360);
+        plat::headless::Click(340, 210);   // on the picture
+        plat::headless::Click(20, 20);     // on the main window behind it
+    });
+    plat::headless::ScheduleAction(20, [&] {
+        EXPECT_NE(plat::FindWindowById(IDOK), nullptr) << "still open";
+        plat::headless::Key(VK_RETURN);
+    });
+    EXPECT_EQ(Show(m_main), 1);
+    EXPECT_EQ(plat::headless::Now(), 20u);
+}
+
+// The owner's right and bottom serve as the parent's size, and the offset
+// moves the dialog down.
+TEST_F(PictureDialogTest, CenterOverParentUsesTheParentsRightAndBottom)
+{
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = MainProc;
+    wc.lpszClassName = "CentredBox";
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    struct Case {
+        int offset;
+        int x, y;
+    };
+    for (const Case& c : {Case{0, 332, 204}, Case{30, 332, 234}, Case{-5, 332, 199}}) {
+        HWND box = CreateWindowExA(0, "CentredBox", "", WS_POPUP, 0, 0, 360, 360, m_main, nullptr, nullptr, nullptr);
+        ASSERT_NE(box, nullptr);
+        CenterOverParent(box, c.offset);
+        RECT r;
+        GetWindowRect(box, &r);
+        EXPECT_EQ(r.left, c.x) << c.offset;
+        EXPECT_EQ(r.top, c.y) << c.offset;
+        EXPECT_EQ(r.right - r.left, 360);
+        DestroyWindow(box);
+    }
+}
+
+TEST_F(PictureDialogTest, ATemplateThatCannotBeBuiltSaysSoAndGivesZero)
+{
+    EXPECT_EQ(ShowBitmapDialog(m_main, 7, OkDialogProc, "NewStkrDialogBkg"), 0);
+    const auto& boxes = plat::headless::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Insufficient memory.");
+    EXPECT_EQ(boxes[0].caption, "Dialog Box Error");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK));
+}
+
+TEST_F(PictureDialogTest, OnlyPlainOkAndCancelCommandsEndIt)
+{
+    plat::headless::ScheduleAction(10, [&] {
+        HWND dialog = GetParent(plat::FindWindowById(IDOK));
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 1), 0);   // a notification, not a click
+    });
+    plat::headless::ScheduleAction(20, [&] {
+        HWND button = plat::FindWindowById(IDOK);
+        ASSERT_NE(button, nullptr) << "still open";
+        PostMessageA(GetParent(button), WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(Show(m_main), 2);
+    EXPECT_EQ(plat::headless::Now(), 20u);
 }
 
 }  // namespace

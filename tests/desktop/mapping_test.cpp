@@ -37,6 +37,14 @@ TEST(SdlKeys, KeysWithoutUseMapToZero)
     EXPECT_EQ(VirtualKeyFor('A'), 0);
 }
 
+TEST(SdlKeys, AKeyWhoseSymbolIsNoLatinLetterCountsByItsPlace)
+{
+    EXPECT_EQ(VirtualKeyFor(0x440, SDL_SCANCODE_H), 'H');          // Cyrillic er
+    EXPECT_EQ(VirtualKeyFor(SDLK_q, SDL_SCANCODE_A), 'Q');         // AZERTY's Q, in A's place
+    EXPECT_EQ(VirtualKeyFor(SDLK_PAGEUP, SDL_SCANCODE_PAGEUP), 33);
+    EXPECT_EQ(VirtualKeyFor(0x440, SDL_SCANCODE_1), 0);            // only letters' places
+}
+
 TEST(SdlLetterbox, FitsTheScreenShapeIntoMonitors)
 {
     const struct {

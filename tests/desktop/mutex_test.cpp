@@ -1,6 +1,7 @@
 // The named mutex on its lock file: who sees it existing, ownership, and that
 // it goes with the last process holding it, also one that was killed.
 #include "platform/files.h"
+#include "platform/instance_channel.h"
 #include "platform/mutex.h"
 #include "platform/system.h"
 #include "temp_runtime.h"
@@ -258,6 +259,46 @@ TEST(NamedMutexFolder, AFolderOfSomeoneElseOrALinkIsNotUsed)
     // Empty only when that fallback is not ours to use.
     EXPECT_TRUE(path.empty() || path.rfind(fallback, 0) == 0) << path;
     EXPECT_EQ(path.find("not-a-folder"), std::string::npos) << path;
+}
+
+}  // namespace
+
+namespace {
+
+// Copies given different scopes (the runner's working folders) are different
+// programs: neither the lock nor the window channel is shared; one scope is
+// one program again.
+TEST(InstanceScope, ScopesKeepCopiesApart)
+{
+    TempRuntimeFolder runtime;
+    const char* name = "PlumwikScopeTest";
+    const std::string plainLock = plat::MutexLockPath(name);
+    const std::string plainSocket = plat::instance::SocketPath();
+
+    plat::SetInstanceScope("/tmp/run-a");
+    const std::string lockA = plat::MutexLockPath(name);
+    const std::string socketA = plat::instance::SocketPath();
+    HANDLE a = CreateMutexA(nullptr, FALSE, name);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+
+    plat::SetInstanceScope("/tmp/run-b");
+    EXPECT_NE(plat::MutexLockPath(name), lockA);
+    EXPECT_NE(plat::instance::SocketPath(), socketA);
+    HANDLE b = CreateMutexA(nullptr, FALSE, name);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+
+    plat::SetInstanceScope("/tmp/run-a");
+    HANDLE again = CreateMutexA(nullptr, FALSE, name);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+
+    plat::SetInstanceScope("");
+    EXPECT_EQ(plat::MutexLockPath(name), plainLock);
+    EXPECT_EQ(plat::instance::SocketPath(), plainSocket);
+    EXPECT_NE(plainLock, lockA);
+    EXPECT_NE(plainSocket, socketA);
+    HANDLE plain = CreateMutexA(nullptr, FALSE, name);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    for (HANDLE h : {a, b, again, plain}) CloseHandle(h);
 }
 
 }  // namespace

@@ -40,11 +40,12 @@ protected:
         return events;
     }
 
-    static void PushKey(Uint32 type, SDL_Keycode key, Uint16 mod = 0)
+    static void PushKey(Uint32 type, SDL_Keycode key, Uint16 mod = 0, SDL_Scancode position = SDL_SCANCODE_UNKNOWN)
     {
         SDL_Event e{};
         e.type = type;
         e.key.keysym.sym = key;
+        e.key.keysym.scancode = position;
         e.key.keysym.mod = mod;
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&e);
@@ -78,14 +79,33 @@ TEST_F(SdlEvents, KeysBecomeKeyEventsAndAltF4ACloseRequest)
     EXPECT_EQ(events[3].kind, EventKind::CloseRequest);
 }
 
-TEST_F(SdlEvents, TheQuitEventIsACloseRequest)
+// SDL's quit event comes from SIGTERM and SIGINT only (the window manager's
+// close of the last window no longer makes one): it is the end request; the
+// window manager's close is the close request, which a dialog takes as Escape.
+TEST_F(SdlEvents, TheQuitEventIsTheEndRequestAndTheWindowsCloseACloseRequest)
 {
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     const auto events = Drain();
-    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].kind, EventKind::CloseRequest);
+    EXPECT_EQ(events[1].kind, EventKind::Terminate);
+}
+
+TEST_F(SdlEvents, LetterKeysWorkOnAnyLayout)
+{
+    PushKey(SDL_KEYDOWN, 0x439, 0, SDL_SCANCODE_Q);         // Cyrillic short i, in Q's place
+    PushKey(SDL_KEYDOWN, 0x3C6, 0, SDL_SCANCODE_F);         // Greek phi, in F's place
+    PushKey(SDL_KEYDOWN, SDLK_a, 0, SDL_SCANCODE_Q);        // AZERTY: the symbol wins
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, 0, SDL_SCANCODE_RETURN);
+    const auto events = Drain();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].vk, 'Q');
+    EXPECT_EQ(events[1].vk, 'F');
+    EXPECT_EQ(events[2].vk, 'A');
+    EXPECT_EQ(events[3].vk, 13);
 }
 
 TEST_F(SdlEvents, FocusChangesAreReportedOnceEach)

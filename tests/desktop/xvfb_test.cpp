@@ -210,6 +210,44 @@ TEST_F(Desktop, TerminatingTheProgramClosesItInOrder)
     EXPECT_TRUE(HasLine(m_log, "exit 0")) << Dump();
 }
 
+// The box stands in a process of its own that SDL waits for; the end request
+// takes it away (as its Cancel) and the program closes in order.
+TEST_F(Desktop, TerminatingDuringAMessageBoxEndsItAndClosesInOrder)
+{
+    Probe probe(m_log, {"--box"});
+    ASSERT_NE(WaitForBox(), 0u) << "no message box\n" << Dump();
+    probe.Signal(SIGTERM);
+    EXPECT_TRUE(WaitForLine(m_log, "box 2", kWait)) << Dump();
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_CLOSE", kWait)) << Dump();
+    int code = -1;
+    ASSERT_TRUE(probe.WaitForExit(kWait, &code)) << Dump();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(m_x.FindWindow("ProbeBox"), 0u);
+}
+
+#ifdef DESKTOP_SEND_CLOSE
+// A close asked of the window while the box stands was the box's to take;
+// once the box is answered the program goes on.
+TEST_F(Desktop, AWindowCloseWhileAMessageBoxStandsDoesNotCloseAfterIt)
+{
+    Probe probe(m_log, {"--box"});
+    const unsigned long box = WaitForBox();
+    ASSERT_NE(box, 0u) << "no message box\n" << Dump();
+    const unsigned long window = m_x.FindWindow(kTitle);
+    ASSERT_NE(window, 0u);
+    ASSERT_EQ(m_x.Run("'" DESKTOP_SEND_CLOSE "' " + std::to_string(window)), 0);
+    usleep(300000);
+    Xdotool("key --window " + std::to_string(box) + " Return");
+    EXPECT_TRUE(WaitForLine(m_log, "box 1", kWait)) << Dump();
+    EXPECT_TRUE(WaitForLine(m_log, "ready", kWait)) << Dump();
+    usleep(500000);
+    EXPECT_FALSE(HasLine(m_log, "main WM_CLOSE")) << Dump();
+    Xdotool("key q");
+    int code = -1;
+    EXPECT_TRUE(probe.WaitForExit(kWait, &code)) << Dump();
+}
+#endif
+
 TEST_F(Desktop, LosingAndRegainingTheFocusDeactivatesAndActivates)
 {
     auto first = StartProbe();

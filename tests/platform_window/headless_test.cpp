@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -108,6 +109,63 @@ TEST_F(Headless, MessageBoxesAnswerFromTheQueueThenTheDefault)
     EXPECT_EQ(boxes[0].type, 0x2011u);
     EXPECT_EQ(boxes[0].time, 7u);
     EXPECT_EQ(boxes[1].answer, IDOK);
+}
+
+}  // namespace
+
+namespace {
+
+// The modes the desktop backend refuses are refused here too, so a program
+// that asks for a wrong one is seen failing in a headless run.
+TEST_F(Headless, RefusesTheDisplayModesTheDesktopRefuses)
+{
+    const struct {
+        int width, height, bits;
+        bool taken;
+    } cases[] = {
+        {1024, 768, 32, true}, {1024, 768, 24, true}, {1024, 768, 16, true}, {1024, 768, 8, false},
+        {1024, 768, 15, false}, {800, 600, 32, false}, {1280, 1024, 32, false}, {0, 0, 32, false},
+    };
+    for (const auto& c : cases) {
+        hl::ClearTrace();
+        EXPECT_EQ(ops->EnterFullScreen(c.width, c.height, c.bits), c.taken) << c.width << "x" << c.height << "x" << c.bits;
+        EXPECT_EQ(plat::IsOfferedDisplayMode(1024, 768, c.width, c.height, c.bits), c.taken);
+        // Only a mode taken is on record.
+        EXPECT_EQ(hl::TraceSize(), c.taken ? 1u : 0u);
+    }
+}
+
+TEST_F(Headless, TheFirstIdleActionRunsOnceWhenTheProgramFindsNothingToDo)
+{
+    int runs = 0;
+    hl::WhenFirstIdle([&] { ++runs; });
+    ops->Delay(160);   // a pause of start-up is no idle loop
+    EXPECT_EQ(runs, 0);
+    hl::MoveMouse(1, 1);
+    plat::Event e;
+    EXPECT_TRUE(ops->PollEvent(&e));   // input waiting: not idle either
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(ops->PollEvent(&e));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(ops->PollEvent(&e));
+    ops->WaitEvent(5);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(Headless, TheTraceTakesTextFromAnyThread)
+{
+    std::thread other([] {
+        for (int i = 0; i < 200; ++i) hl::TraceText("midi 90 3C 7F");
+    });
+    for (int i = 0; i < 200; ++i) ops->Beep(0);
+    other.join();
+    const std::vector<hl::TraceEntry> trace = hl::Trace();
+    ASSERT_EQ(trace.size(), 400u);
+    size_t texts = 0;
+    for (const auto& e : trace) texts += e.kind == hl::TraceKind::Text;
+    EXPECT_EQ(texts, 200u);
+    EXPECT_EQ(hl::TraceFrom(390).size(), 10u);
+    EXPECT_TRUE(hl::TraceFrom(400).empty());
 }
 
 }  // namespace

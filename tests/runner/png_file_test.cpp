@@ -1,4 +1,4 @@
-#include "platform/script/png_file.h"
+#include "runner/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +44,9 @@ TEST_F(PngFileTest, WritesTopRowFirstInRgbOrder)
     put(2, 0, 0, 0, 255);
     put(1, 1, 10, 20, 30);
 
-    ASSERT_TRUE(plat::WritePng(Path("a.png"), surface));
-    plat::RgbImage image;
-    ASSERT_TRUE(plat::ReadPng(Path("a.png"), &image));
+    ASSERT_TRUE(runner::WritePng(Path("a.png"), surface));
+    runner::RgbImage image;
+    ASSERT_TRUE(runner::ReadPng(Path("a.png"), &image));
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(image.height, 2);
     EXPECT_EQ(image.Pixel(0, 0), 0x0000FFu);
@@ -58,18 +58,18 @@ TEST_F(PngFileTest, WritesTopRowFirstInRgbOrder)
 
 TEST_F(PngFileTest, RefusesMissingAndDamagedFiles)
 {
-    plat::RgbImage image;
-    EXPECT_FALSE(plat::ReadPng(Path("missing.png"), &image));
+    runner::RgbImage image;
+    EXPECT_FALSE(runner::ReadPng(Path("missing.png"), &image));
     std::ofstream(Path("bad.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n garbage";
-    EXPECT_FALSE(plat::ReadPng(Path("bad.png"), &image));
+    EXPECT_FALSE(runner::ReadPng(Path("bad.png"), &image));
     plat::Surface empty;
-    EXPECT_FALSE(plat::WritePng(Path("e.png"), empty));
+    EXPECT_FALSE(runner::WritePng(Path("e.png"), empty));
     plat::Surface one;
     one.width = one.height = 1;
     one.stride = 4;
     uint8_t px[4] = {};
     one.bits = px;
-    EXPECT_FALSE(plat::WritePng((m_dir / "no_such_dir" / "x.png").string(), one));
+    EXPECT_FALSE(runner::WritePng((m_dir / "no_such_dir" / "x.png").string(), one));
 }
 
 }  // namespace

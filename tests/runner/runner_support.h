@@ -1,7 +1,7 @@
 // A unique scratch folder per test, and colour checks on screenshots.
 #pragma once
 
-#include "platform/script/png_file.h"
+#include "runner/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +43,10 @@ private:
     std::filesystem::path m_path;
 };
 
-inline plat::RgbImage LoadShot(const std::string& path)
+inline runner::RgbImage LoadShot(const std::string& path)
 {
-    plat::RgbImage image;
-    EXPECT_TRUE(plat::ReadPng(path, &image)) << path;
+    runner::RgbImage image;
+    EXPECT_TRUE(runner::ReadPng(path, &image)) << path;
     EXPECT_EQ(image.width, 1024);
     EXPECT_EQ(image.height, 768);
     return image;

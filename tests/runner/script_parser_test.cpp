@@ -1,14 +1,14 @@
-#include "platform/script/script.h"
+#include "runner/script.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using plat::script::Button;
-using plat::script::Command;
-using plat::script::CommandKind;
-using plat::script::ParseError;
-using plat::script::ParseScript;
+using runner::Button;
+using runner::Command;
+using runner::CommandKind;
+using runner::ParseError;
+using runner::ParseScript;
 
 TEST(ScriptParser, ReadsEveryCommand)
 {
@@ -26,11 +26,12 @@ TEST(ScriptParser, ReadsEveryCommand)
         "activate 0\n"
         "close\n"
         "shot out/a.png\n"
-        "trace t.txt\n";
+        "trace t.txt\n"
+        "terminate\n";
     std::vector<Command> commands;
     ParseError error;
     ASSERT_TRUE(ParseScript(text, &commands, &error)) << error.message;
-    ASSERT_EQ(commands.size(), 12u);
+    ASSERT_EQ(commands.size(), 13u);
     EXPECT_EQ(commands[0].kind, CommandKind::Move);
     EXPECT_EQ(commands[0].line, 3);
     EXPECT_EQ(commands[0].x, 10);
@@ -55,6 +56,7 @@ TEST(ScriptParser, ReadsEveryCommand)
     EXPECT_EQ(commands[11].kind, CommandKind::Trace);
     EXPECT_EQ(commands[11].path, "t.txt");
     EXPECT_EQ(commands[11].line, 14);
+    EXPECT_EQ(commands[12].kind, CommandKind::Terminate);
 }
 
 TEST(ScriptParser, ReportsTheFirstBadLineWithItsNumber)
@@ -78,6 +80,7 @@ TEST(ScriptParser, ReportsTheFirstBadLineWithItsNumber)
         {"answer yes", "unknown answer 'yes'"},
         {"activate 2", "expected 0 or 1"},
         {"close now", "expected 'close'"},
+        {"terminate 15", "expected 'terminate'"},
         {"shot", "expected 'shot FILE'"},
         {"Move 1 2", "unknown command 'Move'"},
     };
@@ -95,9 +98,9 @@ TEST(ScriptParser, ReportsTheFirstBadLineWithItsNumber)
 TEST(ScriptParser, KeyNames)
 {
     for (const char* name : {"Return", "Space", "Escape", "PageUp", "PageDown", "Up", "Down", "A", "Z"})
-        EXPECT_TRUE(plat::script::IsKeyName(name)) << name;
+        EXPECT_TRUE(runner::IsKeyName(name)) << name;
     for (const char* name : {"", "return", "AB", "[", "@", "Left"})
-        EXPECT_FALSE(plat::script::IsKeyName(name)) << name;
+        EXPECT_FALSE(runner::IsKeyName(name)) << name;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "demo_windows.h"
 #include "runner_support.h"
 #include "support/headless_fixture.h"
 
@@ -5,18 +6,19 @@
 #include "platform/headless/headless.h"
 #include "platform/resource_table.h"
 #include "platform/resources.h"
-#include "platform/script/demo_program.h"
-#include "platform/script/script.h"
-#include "platform/script/script_runner.h"
 #include "platform/window_internal.h"
+#include "runner/script.h"
+#include "runner/script_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 namespace {
 
-using namespace plat::script;
+using namespace runner;
+using namespace test_windows;
 using testing_support::LoadShot;
 using testing_support::ScratchFolder;
 
@@ -29,8 +31,9 @@ protected:
     }
 
     // Runs the script (FILE in it stands for the scratch folder) against the
-    // demo program; returns the runner's error, empty when it ran through.
-    std::string Run(std::string text, DemoLoop loop = DemoLoop::Blocking)
+    // demo window set; returns the runner's error, empty when it ran through.
+    // traceFromStart names a file of the scratch folder for the whole run.
+    std::string Run(std::string text, DemoOptions options = {}, const char* traceFromStart = nullptr)
     {
         for (size_t at; (at = text.find("FILE/")) != std::string::npos;)
             text.replace(at, 5, m_scratch.Root().string() + "/");
@@ -38,13 +41,14 @@ protected:
         ParseError error;
         EXPECT_TRUE(ParseScript(text, &commands, &error)) << error.message;
         ScriptRunner runner(std::move(commands), "test.txt");
+        if (traceFromStart) EXPECT_TRUE(runner.TraceFromStart(m_scratch.Path(traceFromStart)));
         runner.Start();
-        m_exitCode = RunDemoProgram(plat::ProgramInstance(), loop);
+        m_exitCode = RunDemoProgram(plat::ProgramInstance(), options);
         m_finished = runner.Finished();
         return runner.Error();
     }
 
-    plat::RgbImage Shot(const char* name) { return LoadShot(m_scratch.Path(name)); }
+    runner::RgbImage Shot(const char* name) { return LoadShot(m_scratch.Path(name)); }
 
     ScratchFolder m_scratch;
     int m_exitCode = -1;
@@ -67,20 +71,20 @@ TEST_F(ScriptRunnerTest, ClickShowsThePressedFaceThenTheCommandsEffect)
                   "close\n"),
               "");
     EXPECT_EQ(m_exitCode, 0);
-    plat::RgbImage before = Shot("before.png");
+    runner::RgbImage before = Shot("before.png");
     EXPECT_EQ(before.Pixel(150, 150), kDemoFaceUp);
     EXPECT_EQ(before.Pixel(450, 150), kDemoFaceUp);
     EXPECT_EQ(before.Pixel(120, 320), kDemoBackground);
     EXPECT_EQ(before.Pixel(10, 10), kDemoBackground);
 
-    plat::RgbImage pressed = Shot("pressed.png");
+    runner::RgbImage pressed = Shot("pressed.png");
     EXPECT_EQ(pressed.Pixel(150, 150), kDemoFacePressed);
     EXPECT_EQ(pressed.Pixel(450, 150), kDemoFaceUp);
     EXPECT_EQ(pressed.Pixel(120, 320), kDemoBackground);   // no command yet
 
     EXPECT_EQ(Shot("dragged_off.png").Pixel(150, 150), kDemoFaceUp);
 
-    plat::RgbImage after = Shot("after.png");
+    runner::RgbImage after = Shot("after.png");
     EXPECT_EQ(after.Pixel(150, 150), kDemoFaceUp);
     EXPECT_EQ(after.Pixel(120, 320), kDemoCountColour);   // the first square of the count
     EXPECT_EQ(after.Pixel(170, 320), kDemoBackground);
@@ -100,11 +104,11 @@ TEST_F(ScriptRunnerTest, AProgramThatPollsAndSleepsIsDrivenTheSameWay)
                   "click left\n"
                   "wait 250\n"
                   "close\n",
-                  DemoLoop::Polling),
+                  DemoOptions{DemoLoop::Polling}),
               "");
     EXPECT_EQ(m_exitCode, 0);
     EXPECT_EQ(Shot("pressed.png").Pixel(150, 150), kDemoFacePressed);
-    plat::RgbImage after = Shot("after.png");
+    runner::RgbImage after = Shot("after.png");
     EXPECT_EQ(after.Pixel(150, 150), kDemoFaceUp);
     EXPECT_EQ(after.Pixel(120, 320), kDemoCountColour);
     // Each input line waits for the program to take it, which a program that
@@ -136,7 +140,7 @@ TEST_F(ScriptRunnerTest, AnswersGoToMessageBoxesAndDialogsInOrder)
                   "shot FILE/box2.png\n"),
               "");
     EXPECT_EQ(Shot("box.png").Pixel(420, 470), kDemoAnswerCancel);
-    plat::RgbImage dialog = Shot("dialog.png");
+    runner::RgbImage dialog = Shot("dialog.png");
     EXPECT_EQ(dialog.Pixel(620, 470), kDemoAnswerOk);
     EXPECT_EQ(dialog.Pixel(340, 210), kDemoBackground);   // the dialog has gone
     EXPECT_EQ(Shot("box2.png").Pixel(420, 470), kDemoAnswerOk);
@@ -169,13 +173,13 @@ TEST_F(ScriptRunnerTest, ADialogWithoutAnAnswerWaitsForTheScript)
                   "wait 10\n"
                   "shot FILE/closed.png\n"),
               "");
-    plat::RgbImage open = Shot("open.png");
+    runner::RgbImage open = Shot("open.png");
     EXPECT_EQ(open.Pixel(340, 210), kDemoDialogFace);
     EXPECT_EQ(open.Pixel(332 + 150, 204 + 320), kDemoFaceUp);   // its OK button
-    plat::RgbImage stillOpen = Shot("still_open.png");
+    runner::RgbImage stillOpen = Shot("still_open.png");
     EXPECT_EQ(stillOpen.Pixel(340, 210), kDemoDialogFace);
     EXPECT_EQ(stillOpen.Pixel(120, 320), kDemoBackground);      // the count button did not click
-    plat::RgbImage closed = Shot("closed.png");
+    runner::RgbImage closed = Shot("closed.png");
     EXPECT_EQ(closed.Pixel(340, 210), kDemoBackground);
     EXPECT_EQ(closed.Pixel(620, 470), kDemoAnswerCancel);
 }
@@ -200,17 +204,103 @@ TEST_F(ScriptRunnerTest, ActivationAndTheCloseRequest)
     EXPECT_EQ(m_exitCode, 0);
 }
 
-TEST_F(ScriptRunnerTest, TheCloseRequestDuringADialogEndsTheProgram)
+TEST_F(ScriptRunnerTest, TheCloseRequestDuringADialogActsAsEscapeAndTheProgramStays)
 {
     EXPECT_EQ(Run("key D\n"
                   "wait 10\n"
                   "close\n"
+                  "wait 10\n"
+                  "shot FILE/after.png\n"),
+              "");
+    runner::RgbImage after = Shot("after.png");
+    EXPECT_EQ(after.Pixel(340, 210), kDemoBackground);       // the dialog has gone
+    EXPECT_EQ(after.Pixel(620, 470), kDemoAnswerCancel);     // as with Escape
+    EXPECT_TRUE(m_finished);                                  // the script ran to its end
+    EXPECT_EQ(LastDemoRecord().windowAfterDialog, std::vector<bool>{true});
+}
+
+TEST_F(ScriptRunnerTest, TheEndRequestDuringADialogEndsItThenClosesTheProgram)
+{
+    EXPECT_EQ(Run("key D\n"
+                  "wait 10\n"
+                  "terminate\n"
                   "wait 10\n"
                   "shot FILE/never.png\n"),
               "");
     EXPECT_EQ(m_exitCode, 0);
     EXPECT_EQ(plat::MainWindow(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(m_scratch.Path("never.png")));
+    // The handler that opened the dialog ran to its end before the window went.
+    EXPECT_EQ(LastDemoRecord().windowAfterDialog, std::vector<bool>{true});
+}
+
+// A close that reaches the owner while a dialog runs (posted by another part
+// of the program) waits for the dialog and for the handler that opened it.
+TEST_F(ScriptRunnerTest, AClosePostedWhileADialogIsOpenWaitsForTheDialogsCaller)
+{
+    plat::headless::ScheduleAction(10, [] { PostMessageA(plat::MainWindow(), WM_CLOSE, 0, 0); });
+    EXPECT_EQ(Run("key D\n"
+                  "wait 20\n"
+                  "shot FILE/open.png\n"
+                  "key Escape\n"
+                  "wait 10\n"
+                  "shot FILE/never.png\n"),
+              "");
+    EXPECT_EQ(Shot("open.png").Pixel(340, 210), kDemoDialogFace);   // held back: the dialog stayed
+    EXPECT_FALSE(std::filesystem::exists(m_scratch.Path("never.png")));
+    EXPECT_EQ(m_exitCode, 0);
+    EXPECT_EQ(LastDemoRecord().windowAfterDialog, std::vector<bool>{true});
+}
+
+TEST_F(ScriptRunnerTest, AScriptEndingWhileADialogIsOpenStillClosesTheProgram)
+{
+    EXPECT_EQ(Run("key D\n"
+                  "wait 10\n"),
+              "");
+    EXPECT_TRUE(m_finished);
+    EXPECT_EQ(m_exitCode, 0);
+    EXPECT_EQ(plat::MainWindow(), nullptr);
+    EXPECT_EQ(LastDemoRecord().windowAfterDialog, std::vector<bool>{true});
+}
+
+TEST_F(ScriptRunnerTest, TheFirstLineWaitsForTheLoopNotForStartUpsPauses)
+{
+    DemoOptions options;
+    options.startupPauseMs = 160;
+    for (DemoLoop loop : {DemoLoop::Blocking, DemoLoop::Polling}) {
+        options.loop = loop;
+        EXPECT_EQ(Run("key A\n", options), "");
+        ASSERT_EQ(LastDemoRecord().keyTimes.size(), 1u);
+        EXPECT_GT(LastDemoRecord().keyTimes[0], 160u);
+        EXPECT_LE(LastDemoRecord().keyTimes[0], 160u + 1 + 10);
+        plat::ResetWindowSystem();
+        plat::headless::Reset();
+    }
+}
+
+TEST_F(ScriptRunnerTest, AKeyDuringAHeldPressedFaceIsTakenAfterIt)
+{
+    for (DemoLoop loop : {DemoLoop::Blocking, DemoLoop::Polling}) {
+        EXPECT_EQ(Run("key H\n"
+                      "key A\n"
+                      "move 150 150\n"
+                      "click left\n"
+                      "wait 10\n"
+                      "shot FILE/after.png\n",
+                      DemoOptions{loop}),
+                  "");
+        const std::vector<uint32_t>& keys = LastDemoRecord().keyTimes;
+        ASSERT_EQ(keys.size(), 2u);
+        EXPECT_GE(keys[1], keys[0] + 125);
+        // Both clicks counted: the held one's and the one after it.
+        runner::RgbImage after = Shot("after.png");
+        EXPECT_EQ(after.Pixel(120, 320), kDemoCountColour);
+        EXPECT_EQ(after.Pixel(170, 320), kDemoCountColour);
+        EXPECT_EQ(after.Pixel(220, 320), kDemoBackground);
+        EXPECT_EQ(after.Pixel(150, 150), kDemoFaceUp);
+        plat::ResetWindowSystem();
+        plat::headless::Reset();
+    }
 }
 
 TEST_F(ScriptRunnerTest, AScriptThatEndsClosesTheProgram)
@@ -242,11 +332,11 @@ TEST_F(ScriptRunnerTest, TraceNamesCursorChangesWithTheProgramsTime)
     plat::RegisterResources(kTable, 2);
     // What the sound player and the MIDI output would do at 43 ms; before the
     // trace starts, a note that must not appear.
-    plat::headless::ScheduleAction(20, [] { ScriptRunner::TraceMidiMessage(0x7F3C90); });
+    plat::headless::ScheduleAction(20, [] { plat::headless::TraceText("midi 90 3C 7F"); });
     plat::headless::ScheduleAction(43, [] {
         plat::CurrentBackend()->PlayWave(kPeel, sizeof kPeel);
-        ScriptRunner::TraceMidiMessage(0x7F3C90);   // note on, middle C
-        ScriptRunner::TraceMidiMessage(0x05C1);     // program change: one data byte
+        plat::headless::TraceText("midi 90 3C 7F");   // note on, middle C
+        std::thread([] { plat::headless::TraceText("midi C1 05"); }).join();   // from the timer's thread
     });
     EXPECT_EQ(Run("wait 40\n"
                   "trace FILE/trace.txt\n"
@@ -259,6 +349,33 @@ TEST_F(ScriptRunnerTest, TraceNamesCursorChangesWithTheProgramsTime)
               "43 midi 90 3C 7F\n"
               "43 midi C1 05\n"
               "47 cursor none\n");   // the window went at the end of the script
+}
+
+TEST_F(ScriptRunnerTest, ATraceFromTheStartSeesStartUpAndEveryLine)
+{
+    DemoOptions options;
+    options.startupBox = true;
+    options.startupPauseMs = 160;
+    plat::headless::ScheduleAction(100, [] { plat::headless::TraceText("midi C0 05"); });
+    plat::headless::ScheduleAction(168, [] { plat::headless::TraceText("midi 80 3C 00"); });
+    EXPECT_EQ(Run("wait 5\n"
+                  "trace FILE/later.txt\n"
+                  "wait 5\n",
+                  options, "whole.txt"),
+              "");
+    EXPECT_EQ(m_scratch.Read("whole.txt"),
+              "0 msgbox \"Demo\" \"Starting\" type 0x0 answer ok\n"
+              "100 midi C0 05\n");
+    // A trace line starts a new file where it stands: 160 ms of start-up, 1 ms to the
+    // first line, then 5 ms of waiting.
+    EXPECT_EQ(m_scratch.Read("later.txt"), "168 midi 80 3C 00\n");
+}
+
+TEST_F(ScriptRunnerTest, ATraceFileThatCannotBeWrittenIsRefused)
+{
+    std::vector<Command> commands;
+    ScriptRunner runner(std::move(commands), "test.txt");
+    EXPECT_FALSE(runner.TraceFromStart(m_scratch.Path("no/such/folder/trace.txt")));
 }
 
 TEST_F(ScriptRunnerTest, KeyCodes)

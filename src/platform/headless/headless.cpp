@@ -39,10 +39,12 @@ struct State {
     std::atomic<uint32_t> now{0};
     POINT pointer{0, 0};
     std::function<bool()> idleHook;
+    std::function<void()> firstIdle;
 
     std::deque<int> answers;
     int defaultAnswer = 1;
     std::vector<MessageBoxRecord> boxes;
+    std::mutex traceLock;               // TraceText may come from any thread
     std::vector<TraceEntry> trace;
     std::string cursorName;
     bool cursorVisible = true;
@@ -53,16 +55,28 @@ struct State {
     Stats stats;
 };
 
+// Never destroyed: objects of the program released at exit still find it.
 State& H()
 {
-    static State state;
+    static State& state = *new State;
     return state;
 }
 
 void Record(TraceEntry entry)
 {
     entry.time = H().now;
+    std::lock_guard<std::mutex> guard(H().traceLock);
     H().trace.push_back(std::move(entry));
+}
+
+// The program looked for input and found none: its loop is idle.
+void NoteIdle()
+{
+    State& h = H();
+    if (!h.firstIdle) return;
+    std::function<void()> action = std::move(h.firstIdle);
+    h.firstIdle = nullptr;
+    action();
 }
 
 void NotePointer(const Event& e)
@@ -181,17 +195,23 @@ bool PollEvent(Event* out)
     State& h = H();
     ++h.stats.polls;
     ReleaseDue();
-    std::lock_guard<std::mutex> guard(h.lock);
-    if (h.pending.empty()) return false;
-    *out = h.pending.front();
-    h.pending.pop_front();
-    return true;
+    {
+        std::lock_guard<std::mutex> guard(h.lock);
+        if (!h.pending.empty()) {
+            *out = h.pending.front();
+            h.pending.pop_front();
+            return true;
+        }
+    }
+    NoteIdle();
+    return false;
 }
 
 bool WaitEvent(int timeoutMs)
 {
     State& h = H();
     ++h.stats.waits;
+    NoteIdle();
     ReleaseDue();
     if (HasPendingOrWoken()) return true;
     for (;;) {
@@ -319,6 +339,7 @@ void Beep(UINT type)
 
 bool EnterFullScreen(int width, int height, int bits)
 {
+    if (!IsOfferedDisplayMode(H().screen.width, H().screen.height, width, height, bits)) return false;
     TraceEntry e;
     e.kind = TraceKind::EnterFullScreen;
     e.x = width;
@@ -399,10 +420,11 @@ void Reset()
     h.now = 0;
     h.pointer = POINT{0, 0};
     h.idleHook = nullptr;
+    h.firstIdle = nullptr;
     h.answers.clear();
     h.defaultAnswer = 1;
     h.boxes.clear();
-    h.trace.clear();
+    ClearTrace();
     h.cursorName.clear();
     h.cursorVisible = true;
     h.minimized = false;
@@ -463,6 +485,11 @@ void ScheduleAction(uint32_t atMs, std::function<void()> action)
 void SetIdleHook(std::function<bool()> hook)
 {
     H().idleHook = std::move(hook);
+}
+
+void WhenFirstIdle(std::function<void()> action)
+{
+    H().firstIdle = std::move(action);
 }
 
 void MoveMouse(int x, int y)
@@ -526,6 +553,11 @@ void RequestClose()
     PushEvent(MakeEvent(EventKind::CloseRequest));
 }
 
+void Terminate()
+{
+    PushEvent(MakeEvent(EventKind::Terminate));
+}
+
 void Raise()
 {
     PushEvent(MakeEvent(EventKind::Raise));
@@ -572,14 +604,27 @@ const std::vector<MessageBoxRecord>& MessageBoxes()
     return H().boxes;
 }
 
-const std::vector<TraceEntry>& Trace()
+std::vector<TraceEntry> Trace()
 {
-    return H().trace;
+    return TraceFrom(0);
+}
+
+size_t TraceSize()
+{
+    std::lock_guard<std::mutex> guard(H().traceLock);
+    return H().trace.size();
+}
+
+std::vector<TraceEntry> TraceFrom(size_t first)
+{
+    State& h = H();
+    std::lock_guard<std::mutex> guard(h.traceLock);
+    if (first >= h.trace.size()) return {};
+    return std::vector<TraceEntry>(h.trace.begin() + static_cast<std::ptrdiff_t>(first), h.trace.end());
 }
 
 void TraceText(const std::string& text)
 {
-    std::lock_guard<std::mutex> guard(H().lock);
     TraceEntry e;
     e.kind = TraceKind::Text;
     e.text = text;
@@ -588,6 +633,7 @@ void TraceText(const std::string& text)
 
 void ClearTrace()
 {
+    std::lock_guard<std::mutex> guard(H().traceLock);
     H().trace.clear();
 }
 

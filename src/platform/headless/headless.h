@@ -51,7 +51,7 @@ extern const BackendOps kHeadlessBackend;
 namespace headless {
 
 // Forgets everything: events, schedule, answers, records, the clock (back to
-// 0), the pointer (at 0, 0), the idle hook. Call before starting the backend.
+// 0), the pointer (at 0, 0), the idle hooks. Call before starting the backend.
 void Reset();
 
 // ---- clock
@@ -67,6 +67,10 @@ void ScheduleAction(uint32_t atMs, std::function<void()> action);
 // Called when the program waits without limit and nothing is pending or
 // scheduled; return true when it pushed or scheduled something.
 void SetIdleHook(std::function<bool()> hook);
+// Runs action once, on the program's thread, the first time the program looks
+// for input and finds none (its message loop has nothing left to do); the
+// pauses of start-up (Sleep) do not count. Replaces an earlier one not yet run.
+void WhenFirstIdle(std::function<void()> action);
 
 // Helpers, pending at once. Buttons and keys act at the current pointer.
 void MoveMouse(int x, int y);
@@ -77,7 +81,8 @@ void KeyDown(int vk);
 void KeyUp(int vk);
 void Key(int vk);                                     // down, then up
 void Activate(bool active);
-void RequestClose();
+void RequestClose();      // the window manager's close (or Alt+F4)
+void Terminate();         // the system ends the program (SIGTERM)
 void Raise();
 size_t PendingEvents();
 size_t ScheduledItems();
@@ -125,7 +130,10 @@ struct TraceEntry {
     RECT rect = {0, 0, 0, 0};
     const uint8_t* data = nullptr;
 };
-const std::vector<TraceEntry>& Trace();
+// The trace may grow on any thread (TraceText), so it is handed out as copies.
+std::vector<TraceEntry> Trace();
+size_t TraceSize();
+std::vector<TraceEntry> TraceFrom(size_t first);   // the entries from index first on
 // Records a Text entry at the program's current time. Any thread may call it.
 void TraceText(const std::string& text);
 void ClearTrace();

@@ -11,8 +11,10 @@
 //
 // The window stays hidden until the core first shows something (or full
 // screen is entered), so a message box at start-up stands alone.
-// SDL turns SIGINT and SIGTERM into its quit event, which arrives here as the
-// desktop's close request: the program closes in order, saving its page.
+// The window manager's close and Alt+F4 arrive as the close request, which an
+// open dialog takes as Escape. SDL turns SIGINT and SIGTERM into its quit
+// event (and, told so, nothing else), which arrives as the end request: open
+// dialogs end and the program closes in order, saving its page.
 #include "platform/instance_channel.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
@@ -29,7 +31,9 @@ namespace plat::sdl {
 
 namespace {
 
-State g_state;
+// Never destroyed, like the rest of the platform's state: cursors of global
+// objects are freed after every ordinary global of this file would be gone.
+State& g_state = *new State;
 std::atomic<bool> g_wakePending{false};
 std::atomic<bool> g_eventsReady{false};   // Wake may come from any thread
 std::mutex g_wakeMutex;                   // keeps Wake and the end of SDL apart
@@ -119,6 +123,10 @@ bool Init(int width, int height)
     // a full-screen window that loses the focus would fight that.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window manager's close stays a close request of the window; only
+    // the signals make SDL's quit event, and the backend takes those itself.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "plumwik: no desktop display: %s\n", SDL_GetError());
         return false;
@@ -148,6 +156,7 @@ bool Init(int width, int height)
     else g_state.staging.assign(static_cast<size_t>(width) * height * 3, 0);
     g_state.running = true;
     g_eventsReady = true;
+    InstallEndSignals();
     if (!g_atExitRegistered) {
         std::atexit(GoQuietAtExit);
         g_atExitRegistered = true;
@@ -166,6 +175,7 @@ bool Init(int width, int height)
 void Shutdown()
 {
     if (!g_state.running) return;
+    RemoveEndSignals();
     {
         std::lock_guard<std::mutex> lock(g_wakeMutex);
         g_eventsReady = false;
@@ -383,17 +393,17 @@ bool Translate(const SDL_Event& e, Event* out)
             out->kind = EventKind::CloseRequest;
             return true;
         }
-        out->vk = VirtualKeyFor(e.key.keysym.sym);
+        out->vk = VirtualKeyFor(e.key.keysym.sym, e.key.keysym.scancode);
         if (out->vk == 0) return false;
         out->kind = EventKind::KeyDown;
         return true;
     case SDL_KEYUP:
-        out->vk = VirtualKeyFor(e.key.keysym.sym);
+        out->vk = VirtualKeyFor(e.key.keysym.sym, e.key.keysym.scancode);
         if (out->vk == 0) return false;
         out->kind = EventKind::KeyUp;
         return true;
     case SDL_QUIT:
-        out->kind = EventKind::CloseRequest;
+        out->kind = EventKind::Terminate;
         return true;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -401,6 +411,9 @@ bool Translate(const SDL_Event& e, Event* out)
             return ReportActive(1, out);
         case SDL_WINDOWEVENT_FOCUS_LOST:
             return ReportActive(0, out);
+        case SDL_WINDOWEVENT_CLOSE:
+            out->kind = EventKind::CloseRequest;
+            return true;
         case SDL_WINDOWEVENT_MINIMIZED:
             g_minimized = true;
             return false;
@@ -485,6 +498,20 @@ void Wake()
     e.type = g_state.wakeEvent;
     if (SDL_PushEvent(&e) != 1) g_wakePending = false;
 }
+
+}  // namespace
+
+void PushEndRequest()
+{
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
+    if (!g_eventsReady) return;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+namespace {
 
 uint32_t Ticks()
 {
@@ -580,8 +607,7 @@ namespace {
 bool EnterFullScreen(int width, int height, int bitsPerPixel)
 {
     if (!g_state.running) return false;
-    if (width != g_state.screenWidth || height != g_state.screenHeight) return false;
-    if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return false;
+    if (!IsOfferedDisplayMode(g_state.screenWidth, g_state.screenHeight, width, height, bitsPerPixel)) return false;
     SDL_Rect bounds;
     DisplayBounds(&bounds);
     SDL_SetWindowPosition(g_state.window, bounds.x, bounds.y);

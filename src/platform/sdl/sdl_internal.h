@@ -59,4 +59,16 @@ bool AudioDeviceOpen();
 uint32_t QueuedAudioBytes();
 int MessageBox(const char* text, const char* caption, UINT type);
 
+// The end signals (sdl_signals.cpp): SIGTERM and SIGINT queue SDL's quit
+// event, the end request, from a thread of their own (PushEndRequest, any
+// thread), and end a message box standing meanwhile. Installed while the
+// backend runs.
+void InstallEndSignals();
+void RemoveEndSignals();
+void PushEndRequest();
+// Around a message box: BoxOpening is false when the end was asked for
+// already (show none); BoxClosed is true when the end request took the box.
+bool BoxOpening();
+bool BoxClosed();
+
 }  // namespace plat::sdl

@@ -42,6 +42,14 @@ int VirtualKeyFor(SDL_Keycode key)
     return 0;
 }
 
+int VirtualKeyFor(SDL_Keycode key, SDL_Scancode position)
+{
+    const bool latinLetter = key >= SDLK_a && key <= SDLK_z;
+    if (!latinLetter && position >= SDL_SCANCODE_A && position <= SDL_SCANCODE_Z)
+        return 'A' + (position - SDL_SCANCODE_A);
+    return VirtualKeyFor(key);
+}
+
 Letterbox FitScreen(int windowWidth, int windowHeight, int screenWidth, int screenHeight)
 {
     Letterbox box;

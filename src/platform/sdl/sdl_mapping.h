@@ -4,12 +4,17 @@
 #pragma once
 
 #include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_scancode.h>
 
 namespace plat::sdl {
 
 // The virtual-key code for an SDL key, 0 for keys the program has no use for.
 // Letters map to their capitals' codes whatever Shift or Caps Lock say.
 int VirtualKeyFor(SDL_Keycode key);
+// The same for a key as pressed: when its symbol is no Latin letter (a
+// Cyrillic or Greek layout, say), a key in a letter's place counts as that
+// letter, so the program's letter keys work on any layout.
+int VirtualKeyFor(SDL_Keycode key, SDL_Scancode position);
 
 // Where the screen image lands in a window: the largest 4:3 (screen-shaped)
 // rectangle that fits, centred, the rest black bars.

@@ -21,20 +21,35 @@ Uint32 IconFlags(UINT type)
     }
 }
 
-int DropFocusLoss(void*, SDL_Event* e)
+bool IsWindowEvent(const SDL_Event* e, Uint8 which)
 {
-    return !(e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+    return e->type == SDL_WINDOWEVENT && e->window.event == which;
 }
 
-// The box is another client's window on the desktop, so it took the keyboard
-// focus from ours; but it is the program's own box, and the program stays the
-// active one meanwhile, as with the desktop API's boxes. The loss waiting in
-// the queue is dropped (the focus has been asked back already), so the
-// program sees no deactivation and its music plays on.
-void ForgetFocusLossToBox()
+int DropFocusLossAndClose(void*, SDL_Event* e)
+{
+    return !IsWindowEvent(e, SDL_WINDOWEVENT_FOCUS_LOST) && !IsWindowEvent(e, SDL_WINDOWEVENT_CLOSE);
+}
+
+int DropClose(void*, SDL_Event* e)
+{
+    return !IsWindowEvent(e, SDL_WINDOWEVENT_CLOSE);
+}
+
+// What the box took from the program's window while it stood is dropped from
+// the queue, in one look so that nothing slips between two:
+// - The box is another client's window on the desktop, so it took the
+//   keyboard focus from ours; but it is the program's own box, and the
+//   program stays the active one meanwhile, as with the desktop API's boxes.
+//   The loss is dropped (the focus has been asked back already), so the
+//   program sees no deactivation and its music plays on.
+// - A close asked of the window while the box stood was meant for the box in
+//   front of it, as Escape is; it must not close the program once the box is
+//   answered. (The end request of a signal stays: the program then closes.)
+void ForgetWhatTheBoxTook(bool focusLossToo)
 {
     SDL_PumpEvents();
-    SDL_FilterEvents(DropFocusLoss, nullptr);
+    SDL_FilterEvents(focusLossToo ? DropFocusLossAndClose : DropClose, nullptr);
 }
 
 }  // namespace
@@ -63,13 +78,19 @@ int MessageBox(const char* text, const char* caption, UINT type)
     // The pointer must be free to reach the box.
     if (state.window) SDL_SetWindowMouseRect(state.window, nullptr);
     const bool wasActive = state.lastActive == 1;
+    // The program is being ended: a box is no longer shown, and one standing
+    // goes; either counts as its cancel (or only) button.
+    const int cancelAnswer = okCancel ? IDCANCEL : IDOK;
+    if (!BoxOpening()) return cancelAnswer;
     int chosen = -1;
     const int result = SDL_ShowMessageBox(&data, &chosen);
+    const bool ended = BoxClosed();
     if (state.window && state.haveClip) ApplyClip();
     // The box had the keyboard; it goes back to the program's window, which a
     // desktop without window manager would not do.
     if (state.window && state.shown) Focus();
-    if (wasActive) ForgetFocusLossToBox();
+    ForgetWhatTheBoxTook(wasActive);
+    if (ended) return cancelAnswer;
     if (result != 0) {
         // No box could be shown: say it where someone may read it and take
         // the default answer.

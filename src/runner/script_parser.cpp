@@ -1,11 +1,11 @@
-#include "platform/script/script.h"
+#include "runner/script.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
 
-namespace plat::script {
+namespace runner {
 
 namespace {
 
@@ -62,6 +62,7 @@ public:
         if (verb == "answer") return ParseAnswer();
         if (verb == "activate") return ParseActivate();
         if (verb == "close") return ParseBare(CommandKind::Close);
+        if (verb == "terminate") return ParseBare(CommandKind::Terminate);
         if (verb == "shot") return ParsePath(CommandKind::Shot);
         if (verb == "trace") return ParsePath(CommandKind::Trace);
         return Fail("unknown command '" + verb + "'");
@@ -195,4 +196,4 @@ bool ParseScript(const std::string& text, std::vector<Command>* commands, ParseE
     return true;
 }
 
-}  // namespace plat::script
+}  // namespace runner

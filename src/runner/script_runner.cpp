@@ -1,25 +1,26 @@
-#include "platform/script/script_runner.h"
+#include "runner/script_runner.h"
 
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
 #include "platform/msgbox.h"
 #include "platform/resources.h"
-#include "platform/script/png_file.h"
 #include "platform/user.h"
 #include "platform/window_internal.h"
+#include "runner/png_file.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
-namespace plat::script {
+namespace runner {
+
+namespace headless = plat::headless;
 
 ScriptRunner* ScriptRunner::s_current = nullptr;
-std::mutex ScriptRunner::s_extraLock;
 
 namespace {
 
-// After the last line the program is asked to close; if it is still running
+// After the last line the program is asked to end; if it is still running
 // this much later (of its own time) it is made to quit.
 constexpr uint32_t kCloseGraceMs = 5000;
 // What an input line lets pass of the program's time before the next line.
@@ -41,7 +42,7 @@ std::string WaveName(const uint8_t* data, int size)
     for (const char* name : kWaveNames) {
         const uint8_t* bytes;
         size_t length;
-        if (FindWaveResource(nullptr, name, &bytes, &length) && bytes == data) return name;
+        if (plat::FindWaveResource(nullptr, name, &bytes, &length) && bytes == data) return name;
     }
     return "wave of " + std::to_string(size) + " bytes";
 }
@@ -103,6 +104,7 @@ bool IsInput(CommandKind kind)
     case CommandKind::Key:
     case CommandKind::Activate:
     case CommandKind::Close:
+    case CommandKind::Terminate:
         return true;
     default:
         return false;
@@ -111,7 +113,7 @@ bool IsInput(CommandKind kind)
 
 int ButtonIndex(Button button)
 {
-    return button == Button::Left ? kLeftButton : kRightButton;
+    return button == Button::Left ? plat::kLeftButton : plat::kRightButton;
 }
 
 }  // namespace
@@ -141,24 +143,38 @@ ScriptRunner::ScriptRunner(std::vector<Command> commands, std::string scriptName
 ScriptRunner::~ScriptRunner()
 {
     FlushTrace();
-    std::lock_guard<std::mutex> lock(s_extraLock);
     if (s_current == this) {
         s_current = nullptr;
-        SetDialogStartHook(nullptr);
+        plat::SetDialogStartHook(nullptr);
     }
+}
+
+bool ScriptRunner::TraceFromStart(const std::string& path)
+{
+    return OpenTrace(path);
+}
+
+bool ScriptRunner::OpenTrace(const std::string& path)
+{
+    FlushTrace();
+    m_trace = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
+    if (!*m_trace) {
+        m_trace.reset();
+        return false;
+    }
+    m_traceEntriesSeen = headless::TraceSize();
+    m_traceBoxesSeen = headless::MessageBoxes().size();
+    return true;
 }
 
 void ScriptRunner::Start()
 {
-    {
-        std::lock_guard<std::mutex> lock(s_extraLock);
-        s_current = this;
-    }
-    SetDialogStartHook(&ScriptRunner::DialogStartHook);
-    m_traceEntriesSeen = headless::Trace().size();
-    m_traceBoxesSeen = headless::MessageBoxes().size();
-    // The first line runs once the program has started up and waits.
-    headless::ScheduleAction(headless::Now() + kInputSettleMs, [this] { RunNext(); });
+    s_current = this;
+    plat::SetDialogStartHook(&ScriptRunner::DialogStartHook);
+    // The first line runs once the program has started up and its message
+    // loop waits: the pauses of start-up (the music's first messages, say)
+    // are over by then, and the first paint is done a moment later.
+    headless::WhenFirstIdle([this] { headless::ScheduleAction(headless::Now() + kInputSettleMs, [this] { RunNext(); }); });
 }
 
 void ScriptRunner::RunNext()
@@ -223,26 +239,20 @@ bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
     case CommandKind::Close:
         headless::RequestClose();
         return true;
+    case CommandKind::Terminate:
+        headless::Terminate();
+        return true;
     case CommandKind::Shot:
-        FlushScreen();
+        plat::FlushScreen();
         if (!WritePng(command.path, headless::Screen())) {
             Fail(command, "cannot write '" + command.path + "'");
             return false;
         }
         return true;
     case CommandKind::Trace:
-        FlushTrace();
-        m_trace = std::make_unique<std::ofstream>(command.path, std::ios::out | std::ios::trunc);
-        if (!*m_trace) {
-            m_trace.reset();
+        if (!OpenTrace(command.path)) {
             Fail(command, "cannot write '" + command.path + "'");
             return false;
-        }
-        m_traceEntriesSeen = headless::Trace().size();
-        m_traceBoxesSeen = headless::MessageBoxes().size();
-        {
-            std::lock_guard<std::mutex> lock(s_extraLock);
-            m_extraLines.clear();
         }
         return true;
     }
@@ -259,7 +269,9 @@ void ScriptRunner::Finish()
     if (m_finished) return;
     m_finished = true;
     FlushTrace();
-    headless::RequestClose();
+    // As the system ends a program: an open dialog is ended, then the
+    // program closes as it always does (its page saved).
+    headless::Terminate();
     headless::ScheduleAction(headless::Now() + kCloseGraceMs, [] { PostQuitMessage(0); });
 }
 
@@ -277,44 +289,19 @@ void ScriptRunner::OnDialogStart()
     if (headless::TakeQueuedAnswer(&answer)) headless::Key(answer == IDOK ? VK_RETURN : VK_ESCAPE);
 }
 
-void ScriptRunner::TraceLine(const std::string& text)
-{
-    std::lock_guard<std::mutex> lock(s_extraLock);
-    if (s_current) s_current->m_extraLines.emplace_back(headless::Now(), text);
-}
-
-void ScriptRunner::TraceMidiMessage(uint32_t message)
-{
-    int status = message & 0xFF;
-    // Program changes and channel pressure carry one data byte, the rest two.
-    int kind = status & 0xF0;
-    bool oneDataByte = kind == 0xC0 || kind == 0xD0;
-    char text[32];
-    if (oneDataByte)
-        std::snprintf(text, sizeof text, "midi %02X %02X", status, (message >> 8) & 0x7F);
-    else
-        std::snprintf(text, sizeof text, "midi %02X %02X %02X", status, (message >> 8) & 0x7F, (message >> 16) & 0x7F);
-    TraceLine(text);
-}
-
 void ScriptRunner::FlushTrace()
 {
-    // At equal times: the backend's records, then message boxes, then the
-    // lines of other layers.
-    std::vector<std::pair<uint32_t, std::string>> lines, extras;
-    {
-        std::lock_guard<std::mutex> lock(s_extraLock);
-        extras.swap(m_extraLines);
-    }
     if (!m_trace) return;
-    const auto& entries = headless::Trace();
+    // At equal times: the backend's records (in their order), then message boxes.
+    std::vector<std::pair<uint32_t, std::string>> lines;
     // The trace may have been cleared by someone else; start over then.
-    if (m_traceEntriesSeen > entries.size()) m_traceEntriesSeen = 0;
-    for (size_t i = m_traceEntriesSeen; i < entries.size(); ++i) {
-        std::string text = DescribeTraceEntry(entries[i]);
-        if (!text.empty()) lines.emplace_back(entries[i].time, std::move(text));
+    if (m_traceEntriesSeen > headless::TraceSize()) m_traceEntriesSeen = 0;
+    const std::vector<headless::TraceEntry> entries = headless::TraceFrom(m_traceEntriesSeen);
+    m_traceEntriesSeen += entries.size();
+    for (const headless::TraceEntry& entry : entries) {
+        std::string text = DescribeTraceEntry(entry);
+        if (!text.empty()) lines.emplace_back(entry.time, std::move(text));
     }
-    m_traceEntriesSeen = entries.size();
     const auto& boxes = headless::MessageBoxes();
     if (m_traceBoxesSeen > boxes.size()) m_traceBoxesSeen = 0;
     for (size_t i = m_traceBoxesSeen; i < boxes.size(); ++i) {
@@ -325,11 +312,10 @@ void ScriptRunner::FlushTrace()
                                          " answer " + AnswerName(box.answer));
     }
     m_traceBoxesSeen = boxes.size();
-    for (auto& extra : extras) lines.push_back(std::move(extra));
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& line : lines) *m_trace << line.first << ' ' << line.second << '\n';
     m_trace->flush();
 }
 
-}  // namespace plat::script
+}  // namespace runner

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace plat::script {
+namespace runner {
 
 enum class CommandKind {
     Move,       // x, y
@@ -18,6 +18,7 @@ enum class CommandKind {
     Answer,     // answerOk
     Activate,   // active
     Close,
+    Terminate,
     Shot,       // path
     Trace,      // path
 };
@@ -47,4 +48,4 @@ bool IsKeyName(const std::string& name);
 // Parses a whole script. False with the first bad line in `error`.
 bool ParseScript(const std::string& text, std::vector<Command>* commands, ParseError* error);
 
-}  // namespace plat::script
+}  // namespace runner

@@ -1,4 +1,4 @@
-#include "platform/script/demo_program.h"
+#include "demo_windows.h"
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-namespace plat::script {
+namespace test_windows {
 
 namespace {
 
@@ -27,6 +27,7 @@ struct DemoState {
     bool active = true;
 };
 DemoState g_demo;
+DemoRecord g_record;
 
 void Fill(HDC dc, int x, int y, int w, int h, COLORREF colour)
 {
@@ -143,8 +144,21 @@ void ShowDemoDialog(HWND window)
                                              dlg, window, DemoDialogProc, 0);
     GlobalUnlock(block);
     GlobalFree(block);
+    g_record.windowAfterDialog.push_back(IsWindow(window) != FALSE);
     g_demo.dialogAnswer = result == IDOK ? kDemoAnswerOk : kDemoAnswerCancel;
     InvalidateRect(window, nullptr, FALSE);
+}
+
+// As the program's keys do: the button's pressed face for 125 ms, then its
+// command.
+void HoldPressedFace(HWND window)
+{
+    HWND button = GetDlgItem(window, kDemoCountButton);
+    SendMessageA(button, BM_SETSTATE, TRUE, 0);
+    UpdateWindow(button);
+    Sleep(125);
+    SendMessageA(button, BM_SETSTATE, FALSE, 0);
+    PostMessageA(window, WM_COMMAND, kDemoCountButton, reinterpret_cast<LPARAM>(button));
 }
 
 LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -153,7 +167,7 @@ LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE: {
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
         for (int id : {kDemoCountButton, kDemoBoxButton}) {
-            CreateWindowExA(0, kButtonClassName, "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+            CreateWindowExA(0, plat::kButtonClassName, "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
                             id == kDemoCountButton ? 100 : 400, 100, 200, 100, window, PLAT_ID_AS_MENU(id),
                             create->hInstance, nullptr);
         }
@@ -183,7 +197,9 @@ LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         SetFocus(window);
         return 0;
     case WM_KEYDOWN:
-        if (wParam == 'M') ShowDemoBox(window);
+        g_record.keyTimes.push_back(timeGetTime());
+        if (wParam == 'H') HoldPressedFace(window);
+        else if (wParam == 'M') ShowDemoBox(window);
         else if (wParam == 'D') ShowDemoDialog(window);
         else if (wParam == 'Q') DestroyWindow(window);
         return 0;
@@ -228,9 +244,10 @@ int RunBlockingLoop()
 
 }  // namespace
 
-int RunDemoProgram(HINSTANCE instance, DemoLoop loop)
+int RunDemoProgram(HINSTANCE instance, const DemoOptions& options)
 {
     g_demo = DemoState{};
+    g_record = DemoRecord{};
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = DemoWindowProc;
@@ -242,12 +259,19 @@ int RunDemoProgram(HINSTANCE instance, DemoLoop loop)
                                   nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
     SetFocus(window);
+    if (options.startupBox) MessageBoxA(window, "Starting", "Demo", MB_OK);
+    if (options.startupPauseMs) Sleep(options.startupPauseMs);
     int exitCode = 0;
-    if (loop == DemoLoop::Polling) RunPollingLoop(&exitCode);
+    if (options.loop == DemoLoop::Polling) RunPollingLoop(&exitCode);
     else exitCode = RunBlockingLoop();
     if (g_demo.arrow) DestroyCursor(g_demo.arrow);
     UnregisterClassA(kDemoClass, instance);
     return exitCode;
 }
 
-}  // namespace plat::script
+const DemoRecord& LastDemoRecord()
+{
+    return g_record;
+}
+
+}  // namespace test_windows

@@ -1,7 +1,7 @@
-// A small stand-in program for the headless runner while the real program is
-// not linked in: a full-screen main window with two owner-drawn buttons whose
-// faces change visibly when pressed, a message box and a picture dialog.
-// Everything it shows is a plain colour, so screenshots are easy to check.
+// A small window set for the runner's tests: a full-screen main window with
+// two owner-drawn buttons whose faces change visibly when pressed, a message
+// box and a picture dialog. Everything it shows is a plain colour, so
+// screenshots are easy to check.
 //
 // Layout (screen pixels):
 // - background kDemoBackground;
@@ -16,12 +16,17 @@
 //   80, kDemoAnswerOk (1) or kDemoAnswerCancel (2);
 // - the square at (900, 20), 40 by 40, is kDemoAnswerOk while the program is
 //   the active application and kDemoAnswerCancel while another one is;
+// - the key H holds the first button's pressed face for 125 ms (a sleep, as
+//   the program's keys do), then counts one click;
 // - Q or the close request ends the program.
 #pragma once
 
 #include "platform/types.h"
 
-namespace plat::script {
+#include <cstdint>
+#include <vector>
+
+namespace test_windows {
 
 constexpr int kDemoCountButton = 1;
 constexpr int kDemoBoxButton = 2;
@@ -37,7 +42,26 @@ constexpr COLORREF kDemoDialogFace = 0x00C0C0C0;     // light grey
 // a 10 ms sleep whenever the queue is empty, like the program's main loop.
 enum class DemoLoop { Blocking, Polling };
 
-// Runs the demo until it is closed; returns the exit code (0).
-int RunDemoProgram(HINSTANCE instance, DemoLoop loop = DemoLoop::Blocking);
+struct DemoOptions {
+    DemoLoop loop = DemoLoop::Blocking;
+    // A pause between creating the window and the message loop, as the
+    // program's start-up has (the music's first messages).
+    uint32_t startupPauseMs = 0;
+    // A message box ("Demo", "Starting") before the pause, as the program's
+    // start-up shows one for a missing file.
+    bool startupBox = false;
+};
 
-}  // namespace plat::script
+// Runs the demo until it is closed; returns the exit code (0).
+int RunDemoProgram(HINSTANCE instance, const DemoOptions& options = {});
+
+// What the last run saw: the clock at each key the main window took, and
+// whether the main window still existed each time a picture dialog returned
+// to the handler that opened it.
+struct DemoRecord {
+    std::vector<uint32_t> keyTimes;
+    std::vector<bool> windowAfterDialog;
+};
+const DemoRecord& LastDemoRecord();
+
+}  // namespace test_windows

@@ -1,4 +1,4 @@
-#include "platform/script/png_file.h"
+#include "runner/png_file.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace plat {
+namespace runner {
 
 namespace {
 
@@ -26,7 +26,7 @@ uint32_t RgbImage::Pixel(int x, int y) const
     return p[0] | (p[1] << 8) | (p[2] << 16);
 }
 
-bool WritePng(const std::string& path, const Surface& surface)
+bool WritePng(const std::string& path, const plat::Surface& surface)
 {
     if (!surface.bits || surface.width <= 0 || surface.height <= 0) return false;
     FilePtr file(std::fopen(path.c_str(), "wb"));
@@ -45,7 +45,7 @@ bool WritePng(const std::string& path, const Surface& surface)
     png_write_info(png, info);
     for (int y = 0; y < surface.height; ++y) {
         // The surface keeps blue, green, red, bottom row first.
-        const uint8_t* src = SurfaceRow(surface, y);
+        const uint8_t* src = plat::SurfaceRow(surface, y);
         for (int x = 0; x < surface.width; ++x) {
             row[x * 3 + 0] = src[x * 3 + 2];
             row[x * 3 + 1] = src[x * 3 + 1];
@@ -101,4 +101,4 @@ bool ReadPng(const std::string& path, RgbImage* out)
     return true;
 }
 
-}  // namespace plat
+}  // namespace runner

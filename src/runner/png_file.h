@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace plat {
+namespace runner {
 
-bool WritePng(const std::string& path, const Surface& surface);
+bool WritePng(const std::string& path, const plat::Surface& surface);
 
 struct RgbImage {
     int width = 0;
@@ -25,4 +25,4 @@ struct RgbImage {
 // False for a missing or damaged file or one larger than 16384 pixels a side.
 bool ReadPng(const std::string& path, RgbImage* out);
 
-}  // namespace plat
+}  // namespace runner

@@ -1,0 +1,13 @@
+// The page window's procedure: it keeps the window at its place in the main
+// window, paints the page and hands the mouse to the page view.
+#pragma once
+
+#include "platform/types.h"
+
+// Where the page window stands in the main window (the screen), and its size.
+constexpr int kPageLeft = 90;
+constexpr int kPageTop = 90;
+constexpr int kPageWidth = 844;
+constexpr int kPageHeight = 588;
+
+LRESULT PageWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,197 @@
+// The desktop's close requests while a picture dialog is open, on a real X
+// server with the sdl backend: Alt+F4 takes the dialog away as Escape and the
+// program stays; SIGTERM ends the dialog and closes the program in order, its
+// page saved.
+#include "temp_runtime.h"
+#include "xsession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifdef PLUMWIK_PROGRAM_PATH
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop_test::XSession;
+using desktop_test::XvfbAvailable;
+
+constexpr const char* kTitle = "Plumwik 3";
+
+class Program {
+public:
+    explicit Program(const fs::path& folder)
+    {
+        m_pid = fork();
+        if (m_pid != 0) return;
+        setpgid(0, 0);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        int out = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) dup2(out, 2);
+        execl(PLUMWIK_PROGRAM_PATH, PLUMWIK_PROGRAM_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ~Program()
+    {
+        if (m_pid > 0) {
+            kill(-m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    void Signal(int signal) const { kill(m_pid, signal); }
+    bool WaitForExit(int ms, int* code)
+    {
+        for (int waited = 0; m_pid > 0 && waited <= ms; waited += 10) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+class CloseRequests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(m_x.Start(false, 1024, 768)) << "Xvfb did not start";
+        m_folder = fs::path(m_runtime.path()) / "run";
+        fs::create_directories(m_folder);
+        fs::create_directory_symlink(fs::path(PLUMWIK_RUN_DIR) / "data3", m_folder / "data3");
+        // Every hint already seen: the only dialog is the one the test opens.
+        std::ofstream options(m_folder / "options3.dta", std::ios::binary);
+        const char bytes[32] = {8, 0, 0, 0, 'S', 'T', 'K', 'R', 'O', 'P', 'T', 'N', 0, 3};
+        options.write(bytes, sizeof bytes);
+    }
+
+    bool WaitForWindow()
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (m_x.FindWindow(kTitle)) return true;
+            usleep(20000);
+        }
+        return false;
+    }
+
+    // The mean difference per channel of the screen's middle (where the
+    // 360 by 360 picture dialogs stand) from the given screenshot.
+    double MiddleDifference(const std::vector<uint8_t>& before)
+    {
+        std::vector<uint8_t> now;
+        if (!m_x.Screenshot(&now) || now.size() != before.size()) return 1e9;
+        double sum = 0;
+        int n = 0;
+        for (int y = 384 - 170; y < 384 + 170; y += 2) {
+            for (int x = 512 - 170; x < 512 + 170; x += 2) {
+                const uint32_t a = m_x.PixelAt(before, x, y), b = m_x.PixelAt(now, x, y);
+                for (int shift = 0; shift < 24; shift += 8) sum += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+                n += 3;
+            }
+        }
+        return sum / n;
+    }
+
+    void Key(const char* key) { m_x.Run(std::string("xdotool key ") + key); }
+    static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    // Started, on the page, with the about picture open; the page's screenshot.
+    bool OpenAboutOverThePage(std::vector<uint8_t>* page)
+    {
+        if (!WaitForWindow()) return false;
+        Pause(800);
+        Key("Return");
+        Pause(1000);
+        if (!m_x.Screenshot(page)) return false;
+        Key("i");
+        Pause(800);
+        return MiddleDifference(*page) > 10;   // the about picture stands there
+    }
+
+    int PageFiles()
+    {
+        int count = 0;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(m_folder / "save3", error))
+            count += entry.path().extension() == ".sav";
+        return count;
+    }
+
+    TempRuntimeFolder m_runtime;
+    XSession m_x;
+    fs::path m_folder;
+};
+
+TEST_F(CloseRequests, AltF4DuringAPictureDialogIsItsEscape)
+{
+    Program program(m_folder);
+    std::vector<uint8_t> page;
+    ASSERT_TRUE(OpenAboutOverThePage(&page));
+    Key("alt+F4");
+    Pause(800);
+    EXPECT_LT(MiddleDifference(page), 3);   // the dialog went, the page is back
+    int code = -1;
+    EXPECT_FALSE(program.WaitForExit(500, &code)) << "the program closed";
+    // And Alt+F4 with no dialog open closes it, as ever.
+    Key("alt+F4");
+    ASSERT_TRUE(program.WaitForExit(5000, &code));
+    EXPECT_EQ(code, 0);
+}
+
+#ifdef DESKTOP_SEND_CLOSE
+// The window manager's close is a close request too (not SDL's quit, which
+// would end the program): the dialog takes it as Escape; with no dialog open
+// the program closes.
+TEST_F(CloseRequests, TheWindowManagersCloseDuringAPictureDialogIsItsEscape)
+{
+    Program program(m_folder);
+    std::vector<uint8_t> page;
+    ASSERT_TRUE(OpenAboutOverThePage(&page));
+    const std::string close = std::string("'" DESKTOP_SEND_CLOSE "' ") + std::to_string(m_x.FindWindow(kTitle));
+    ASSERT_EQ(m_x.Run(close), 0);
+    Pause(800);
+    EXPECT_LT(MiddleDifference(page), 3);
+    int code = -1;
+    EXPECT_FALSE(program.WaitForExit(500, &code)) << "the program closed";
+    ASSERT_EQ(m_x.Run(close), 0);
+    ASSERT_TRUE(program.WaitForExit(5000, &code));
+    EXPECT_EQ(code, 0);
+}
+#endif
+
+TEST_F(CloseRequests, SigtermDuringAPictureDialogEndsItAndClosesInOrder)
+{
+    Program program(m_folder);
+    std::vector<uint8_t> page;
+    ASSERT_TRUE(OpenAboutOverThePage(&page));
+    fs::remove_all(m_folder / "save3" );   // the about command saved the page; the close must again
+    fs::create_directories(m_folder / "save3");
+    program.Signal(SIGTERM);
+    int code = -1;
+    ASSERT_TRUE(program.WaitForExit(5000, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(PageFiles(), 1);
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,266 @@
+// The program itself on a real X server with the sdl backend: full screen,
+// the title, Enter, a sticker placed with the mouse, Alt+F4, a second copy.
+#include "imaging/dib.h"
+#include "temp_runtime.h"
+#include "xsession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifdef PLUMWIK_PROGRAM_PATH
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop_test::XSession;
+using desktop_test::XvfbAvailable;
+
+constexpr int kWait = 10000;
+constexpr const char* kTitle = "Plumwik 3";
+
+// plumwik started in a folder of its own, as run.sh starts it.
+class ProgramProcess {
+public:
+    explicit ProgramProcess(const fs::path& folder)
+    {
+        m_pid = fork();
+        if (m_pid != 0) return;
+        setpgid(0, 0);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        int out = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) dup2(out, 2);
+        execl(PLUMWIK_PROGRAM_PATH, PLUMWIK_PROGRAM_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ~ProgramProcess()
+    {
+        if (m_pid > 0) {
+            kill(-m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool WaitForExit(int ms, int* code)
+    {
+        for (int waited = 0; m_pid > 0 && waited <= ms; waited += 10) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+int32_t LittleEndian(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return static_cast<int32_t>(v);
+}
+
+class ProgramDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
+        // The screen at the program's own size: screenshot pixels are the
+        // program's pixels.
+        ASSERT_TRUE(m_x.Start(WindowManager(), ScreenWidth(), ScreenHeight())) << "Xvfb did not start";
+        m_folder = fs::path(m_runtime.path()) / "run";
+        fs::create_directories(m_folder / "data3");
+        fs::path run = PLUMWIK_RUN_DIR;
+        for (const auto& entry : fs::directory_iterator(run / "data3"))
+            fs::create_symlink(entry.path(), m_folder / "data3" / entry.path().filename());
+        // Every hint already seen, so the page is the child's at once.
+        std::ofstream options(m_folder / "options3.dta", std::ios::binary);
+        const char bytes[32] = {8, 0, 0, 0, 'S', 'T', 'K', 'R', 'O', 'P', 'T', 'N', 0, 3};
+        options.write(bytes, sizeof bytes);
+    }
+
+    virtual bool WindowManager() const { return false; }
+    virtual int ScreenWidth() const { return 1024; }
+    virtual int ScreenHeight() const { return 768; }
+
+    unsigned long WaitForWindow()
+    {
+        for (int i = 0; i < kWait / 20; ++i) {
+            if (unsigned long window = m_x.FindWindow(kTitle)) return window;
+            usleep(20000);
+        }
+        return 0;
+    }
+
+    // The mean difference per channel between a w by h area of the screen at
+    // (x, y) and a data picture's area at (sx, sy), once it has settled below
+    // tolerance (the first frames may still be on their way); the last
+    // difference seen otherwise.
+    double SettledDifference(int x, int y, const char* file, int sx, int sy, int w, int h, double tolerance = 4,
+                             int attempts = 50)
+    {
+        CDIB picture(1, 1);
+        std::string path = std::string(PLUMWIK_RUN_DIR) + "/data3/" + file;
+        if (!picture.Load(path.c_str())) return 255;
+        double difference = 255;
+        for (int attempt = 0; attempt < attempts && difference > tolerance; ++attempt) {
+            std::vector<uint8_t> shot;
+            if (!m_x.Screenshot(&shot)) return 255;
+            double sum = 0;
+            for (int j = 0; j < h; ++j) {
+                for (int i = 0; i < w; ++i) {
+                    uint32_t got = m_x.PixelAt(shot, x + i, y + j);   // 0xRRGGBB
+                    const BYTE* bgr = picture.PixelAddress(sx + i, sy + j);
+                    sum += std::abs(int(got >> 16 & 0xFF) - bgr[2]) + std::abs(int(got >> 8 & 0xFF) - bgr[1]) +
+                           std::abs(int(got & 0xFF) - bgr[0]);
+                }
+            }
+            difference = sum / (3.0 * w * h);
+            if (difference > tolerance) usleep(50000);
+        }
+        return difference;
+    }
+
+    std::string Dump() const
+    {
+        std::ifstream in(m_folder / "stderr.txt");
+        return "program's standard error:\n" + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    void Xdotool(const std::string& arguments) { ASSERT_EQ(m_x.Run("xdotool " + arguments), 0) << arguments; }
+
+    TempRuntimeFolder m_runtime;
+    XSession m_x;
+    fs::path m_folder;
+};
+
+TEST_F(ProgramDesktop, StartsFullScreenOnTheTitleAndAPlacedStickerIsKeptAfterAltF4)
+{
+    ProgramProcess program(m_folder);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    const std::string info = m_x.Output("xwininfo -id " + std::to_string(window));
+    EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: 768"), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left X:  0"), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left Y:  0"), std::string::npos) << info;
+
+    // The title picture (m0005, 460 by 468 at (282, 150)) and the start button.
+    EXPECT_LT(SettledDifference(282 + 130, 150 + 100, "m0005.dat", 130, 100, 200, 200), 4) << Dump();
+    EXPECT_LT(SettledDifference(450, 538, "b0013.dat", 0, 0, 124, 50), 4) << Dump();
+
+    Xdotool("windowfocus " + std::to_string(window));
+    Xdotool("key Return");
+    // The main screen: its top bar (m0006 cell 0, a 1024 by 90 band).
+    EXPECT_LT(SettledDifference(620, 80, "m0006.dat", 620, 80, 300, 10), 4) << Dump();
+
+    // Sticker button 1 of category 1, then a click on the page.
+    Xdotool("mousemove 45 139 click 1");
+    usleep(200000);
+    Xdotool("mousemove 500 400");
+    usleep(200000);
+    Xdotool("click 1");
+    CDIB sticker(1, 1);
+    ASSERT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/s0101.dat").c_str()));
+    const int w = sticker.Width(), h = sticker.Height();
+    // The middle of the sticker is under the click.
+    EXPECT_LT(SettledDifference(500 - 8, 400 - 8, "s0101.dat", w / 2 - 8, h / 2 - 8, 16, 16, 8), 8) << Dump();
+
+    Xdotool("key alt+F4");
+    int code = -1;
+    ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(m_x.FindWindow(kTitle), 0u);
+
+    std::ifstream in(m_folder / "save3" / "page01.sav", std::ios::binary);
+    std::string page(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(page.size(), 16u + 20u) << "one sticker record";
+    EXPECT_EQ(LittleEndian(page, 16), 0);                        // catalogue index: category 1, item 1
+    EXPECT_EQ(LittleEndian(page, 20), 500 - 90 - w / 2);          // x: centred on the click
+    EXPECT_EQ(LittleEndian(page, 24), 400 - 90 - h / 2);          // y
+}
+
+TEST_F(ProgramDesktop, WithoutADisplayItSaysSoInOneLineAndFails)
+{
+    fs::path folder = m_folder;
+    std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" PLUMWIK_PROGRAM_PATH
+                          "' 2>nodisplay.txt >/dev/null";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_NE(WEXITSTATUS(raw), 0);
+    std::ifstream in(folder / "nodisplay.txt");
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_NE(text.find("display"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(folder / "save3")) << "nothing of the program ran";
+}
+
+class ProgramDesktopWithManager : public ProgramDesktop {
+protected:
+    bool WindowManager() const override { return true; }
+};
+
+TEST_F(ProgramDesktopWithManager, ASecondCopyBringsTheFirstBackAndEnds)
+{
+    ProgramProcess first(m_folder);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    EXPECT_LT(SettledDifference(450, 538, "b0013.dat", 0, 0, 124, 50), 4) << Dump();
+    Xdotool("windowminimize --sync " + std::to_string(window));
+    usleep(300000);
+    EXPECT_GT(SettledDifference(450, 538, "b0013.dat", 0, 0, 124, 50, 4, 1), 20) << "the title is out of sight";
+
+    ProgramProcess second(m_folder);
+    int code = -1;
+    ASSERT_TRUE(second.WaitForExit(kWait, &code));
+    EXPECT_EQ(code, 0);
+    // The first copy's title is on the screen again, and it is still the only window.
+    EXPECT_LT(SettledDifference(450, 538, "b0013.dat", 0, 0, 124, 50), 4) << Dump();
+    EXPECT_EQ(m_x.Output("xwininfo -root -tree | grep -c '\"Plumwik 3\"'"), "1\n");
+}
+
+// On a larger monitor the program still takes all of it.
+class ProgramDesktopLargeScreen : public ProgramDesktop {
+protected:
+    int ScreenWidth() const override { return 1280; }
+    int ScreenHeight() const override { return 1024; }
+};
+
+TEST_F(ProgramDesktopLargeScreen, CoversTheWholeMonitor)
+{
+    ProgramProcess program(m_folder);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    std::string info;
+    for (int i = 0; i < 100; ++i) {
+        info = m_x.Output("xwininfo -id " + std::to_string(window));
+        if (info.find("Width: 1280") != std::string::npos && info.find("Map State: IsViewable") != std::string::npos)
+            break;
+        usleep(50000);
+    }
+    EXPECT_NE(info.find("Width: 1280"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: 1024"), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left X:  0"), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left Y:  0"), std::string::npos) << info;
+    EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+}
+
+}  // namespace
+
+#endif  // PLUMWIK_PROGRAM_PATH
