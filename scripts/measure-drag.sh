@@ -11,8 +11,10 @@
 #   program: what to measure (default: the drag probe of the desktop tests,
 #            a page of stickers composed by the page view over the same
 #            library, main loop and sdl backend); "plumwik" measures the
-#            program in build/run, which is first taken to its main screen
-#            and given a sticker on the page.
+#            program of the build (in a fresh folder with the build's
+#            pictures), which is first taken to its main screen and given a
+#            sticker on the page. DRAG_SHOT=file.png keeps a screenshot of
+#            the page just before the drag, and FILE-end.png one at its end.
 # Needs a build.
 set -euo pipefail
 
@@ -62,7 +64,13 @@ IS_PROBE=no
 if [ "$IS_PROBE" = yes ]; then
   "$PROGRAM" --log "$WORK/probe.log" >/dev/null 2>&1 &
 else
-  (cd "$BUILD/run" && exec "$PROGRAM") >/dev/null 2>&1 &
+  # A fresh folder of its own, the pictures and the song linked in: the
+  # program's page and options files of this run stay out of the build.
+  mkdir "$WORK/run"
+  for item in "$BUILD"/run/*; do
+    case "$(basename "$item")" in save3|options3.dta|log.txt) ;; *) ln -s "$item" "$WORK/run/" ;; esac
+  done
+  (cd "$WORK/run" && exec "$PROGRAM") >/dev/null 2>&1 &
 fi
 PROGRAM_PID=$!
 
@@ -102,20 +110,24 @@ if [ "$IS_PROBE" = yes ]; then
   START_X=518
   START_Y=388
 else
-  # The title screen: Enter starts; then a sticker button, a click on the
-  # page to stick it there (and the hint it may bring answered by Return).
+  # The title screen: Enter starts. Then the first sticker button (its
+  # first use brings a hint, answered with Return), a click on the page to
+  # stick the sticker there (the move hint after it, answered too).
   sleep 1
   xdotool key Return
   sleep 1.5
-  xdotool key Return 2>/dev/null || true
-  click_screen "${STICKER_BUTTON_X:-40}" "${STICKER_BUTTON_Y:-130}" 1
-  xdotool key Return 2>/dev/null || true
+  click_screen 44 138 1
+  xdotool key Return
   sleep 0.5
+  # shellcheck disable=SC2046
+  xdotool mousemove $(window_pixel 300 300)
+  sleep 0.2
   click_screen 518 388 1
-  xdotool key Return 2>/dev/null || true
+  xdotool key Return
   sleep 0.5
   START_X=518
   START_Y=388
+  [ -n "${DRAG_SHOT:-}" ] && import -window root "$DRAG_SHOT"
 fi
 sleep 1   # let start-up work settle
 
@@ -156,6 +168,7 @@ done
 end=$(date +%s.%N)
 program_after=$(cpu_ticks "$PROGRAM_PID")
 server_after=$(cpu_ticks "$XVFB_PID")
+[ -n "${DRAG_SHOT:-}" ] && import -window root "${DRAG_SHOT%.png}-end.png"
 xdotool mouseup 1
 sleep 0.3
 
