@@ -272,14 +272,29 @@ SDL_Surface* CurrentWindowSurface()
     return window;
 }
 
+// Black where the letterbox leaves the window uncovered.
+void FillBars(SDL_Surface* drawing)
+{
+    const Letterbox& b = g_state.box;
+    const SDL_Rect bars[] = {
+        {0, 0, drawing->w, b.y},
+        {0, b.y + b.height, drawing->w, drawing->h - b.y - b.height},
+        {0, b.y, b.x, b.height},
+        {b.x + b.width, b.y, drawing->w - b.x - b.width, b.height},
+    };
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(drawing, &bar, 0);
+}
+
 void RedrawDirect()
 {
+    g_state.redrawPending = false;
     WindowSizeChanged();
     SDL_Surface* window = CurrentWindowSurface();
     if (!window) return;
     SDL_Surface* drawing = DrawingSurface(window);
     if (!drawing) return;
-    SDL_FillRect(drawing, nullptr, 0);
+    FillBars(drawing);
     const Rect2 whole{0, 0, g_state.scaler.Width(), g_state.scaler.Height()};
     ScaleArea(window, drawing, whole);
     if (drawing != window) SDL_BlitSurface(drawing, nullptr, window, nullptr);
@@ -327,8 +342,17 @@ void Present(const Surface& screen, const RECT* dirty, int count)
         Redraw();
         return;
     }
-    if (g_state.direct) PresentDirect(screen, dirty, count);
+    if (g_state.direct && !g_state.redrawPending) PresentDirect(screen, dirty, count);
     else Redraw();
+}
+
+// A whole redraw asked for by the desktop (exposed, resized, shown) waits
+// until its events have all been read: the window's start, a full-screen
+// switch and an uncovering each bring several, and without a graphics card
+// each whole redraw of a large monitor costs tens of milliseconds.
+void FinishPendingRedraw()
+{
+    if (g_state.redrawPending) Redraw();
 }
 
 // Events.
@@ -419,16 +443,16 @@ bool Translate(const SDL_Event& e, Event* out)
             return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             WindowSizeChanged();
-            Redraw();
+            RequestRedraw();
             return false;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
             g_minimized = false;
-            Redraw();
+            RequestRedraw();
             return false;
         case SDL_WINDOWEVENT_EXPOSED:
-            Redraw();
+            RequestRedraw();
             return false;
         default:
             return false;
@@ -437,7 +461,7 @@ bool Translate(const SDL_Event& e, Event* out)
     case SDL_RENDER_DEVICE_RESET:
         // The texture's pixels are gone; the core's screen image still has
         // them, but only the areas it paints anew come back.
-        Redraw();
+        RequestRedraw();
         return false;
     default:
         if (e.type == g_state.wakeEvent) {
@@ -475,6 +499,7 @@ bool PollEvent(Event* out)
         while (out->kind == EventKind::MouseMove && MoveIsNext() && SDL_PollEvent(&e)) Translate(e, out);
         return true;
     }
+    FinishPendingRedraw();
     return false;
 }
 
@@ -482,6 +507,7 @@ bool WaitEvent(int timeoutMs)
 {
     if (!g_state.running) return false;
     if (RaiseRequested()) return true;
+    FinishPendingRedraw();
     // SDL sleeps in poll() on the display connection here and is woken by
     // SDL_PushEvent from any thread, so waiting costs no processor time.
     return SDL_WaitEventTimeout(nullptr, timeoutMs < 0 ? -1 : timeoutMs) == 1;
@@ -620,7 +646,7 @@ bool EnterFullScreen(int width, int height, int bitsPerPixel)
     ShowIfHidden();
     Focus();
     WindowSizeChanged();
-    Redraw();
+    RequestRedraw();
     return true;
 }
 
@@ -635,7 +661,7 @@ bool LeaveFullScreen()
     SDL_SetWindowSize(g_state.window, g_state.screenWidth, g_state.screenHeight);
     SDL_SetWindowPosition(g_state.window, 0, 0);
     WindowSizeChanged();
-    Redraw();
+    RequestRedraw();
     return true;
 }
 
@@ -690,6 +716,12 @@ void ShowIfHidden()
     SDL_ShowWindow(g_state.window);
     g_state.shown = true;
     Focus();
+}
+
+void RequestRedraw()
+{
+    if (g_state.direct && g_state.running) g_state.redrawPending = true;
+    else Redraw();
 }
 
 void Redraw()

@@ -28,6 +28,7 @@ struct State {
     ScreenScaler scaler;
     std::vector<uint32_t> image;   // the screen image, top row first, 0x00RRGGBB
     SDL_Surface* canvas = nullptr; // a window surface of another pixel format is drawn through it
+    bool redrawPending = false;    // the desktop asked for a whole redraw not yet done
     Letterbox box;                 // where the screen image sits in the window
     bool shown = false;
     bool fullScreen = false;
@@ -46,6 +47,7 @@ State& TheState();
 void ShowIfHidden();
 void Focus();       // raise the window and give it the keyboard (no window manager does it otherwise)
 void Redraw();      // the whole window, from the screen image
+void RequestRedraw();   // the same, done once the desktop's pending events are read
 void WindowSizeChanged();
 void ApplyClip();   // the pointer's confinement, in window pixels for the current letterbox
 
