@@ -10,22 +10,40 @@ namespace {
 constexpr int kWeightBits = 7;
 constexpr int kWeightOne = 1 << kWeightBits;
 
-inline MixedPixel MixRows(uint32_t upper, uint32_t lower, uint32_t weight)
+// out[i] from the planes of two mixed rows, the second weighing weight / 128,
+// rounded down once: a loop the compiler turns into vector code, built also
+// for processors with 256-bit vectors (about three times as fast) and chosen
+// when the program starts.
+__attribute__((target_clones("avx2", "default"))) void MixVertically(const uint16_t* a, const uint16_t* b,
+                                                                     uint32_t weight, uint32_t* out, size_t n)
 {
     const uint32_t keep = kWeightOne - weight;
-    return MixedPixel{static_cast<uint16_t>(((upper >> 16) & 0xFF) * keep + ((lower >> 16) & 0xFF) * weight),
-                 static_cast<uint16_t>(((upper >> 8) & 0xFF) * keep + ((lower >> 8) & 0xFF) * weight),
-                 static_cast<uint16_t>((upper & 0xFF) * keep + (lower & 0xFF) * weight)};
+    const uint16_t *ar = a, *ag = a + n, *ab = a + 2 * n;
+    const uint16_t *br = b, *bg = b + n, *bb = b + 2 * n;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t red = (ar[i] * keep + br[i] * weight) >> (2 * kWeightBits);
+        const uint32_t green = (ag[i] * keep + bg[i] * weight) >> (2 * kWeightBits);
+        const uint32_t blue = (ab[i] * keep + bb[i] * weight) >> (2 * kWeightBits);
+        out[i] = red << 16 | green << 8 | blue;
+    }
 }
 
-// Two mixed columns mixed again and rounded down once, as SDL's stretch does.
-inline uint32_t MixColumns(const MixedPixel& a, const MixedPixel& b, uint32_t weight)
+// The planes of one source row mixed horizontally: column i reads pixels
+// first[i] and second[i], the second weighing weight[i] / 128.
+__attribute__((target_clones("avx2", "default"))) void MixHorizontally(const uint32_t* row, const int* first,
+                                                                       const int* second, const int* weight,
+                                                                       uint16_t* planes, size_t n)
 {
-    const uint32_t keep = kWeightOne - weight;
-    const uint32_t red = (a.red * keep + b.red * weight) >> (2 * kWeightBits);
-    const uint32_t green = (a.green * keep + b.green * weight) >> (2 * kWeightBits);
-    const uint32_t blue = (a.blue * keep + b.blue * weight) >> (2 * kWeightBits);
-    return red << 16 | green << 8 | blue;
+    uint16_t* red = planes;
+    uint16_t* green = planes + n;
+    uint16_t* blue = planes + 2 * n;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = row[first[i]], q = row[second[i]];
+        const uint32_t w = static_cast<uint32_t>(weight[i]), k = kWeightOne - w;
+        red[i] = static_cast<uint16_t>(((p >> 16) & 0xFF) * k + ((q >> 16) & 0xFF) * w);
+        green[i] = static_cast<uint16_t>(((p >> 8) & 0xFF) * k + ((q >> 8) & 0xFF) * w);
+        blue[i] = static_cast<uint16_t>((p & 0xFF) * k + (q & 0xFF) * w);
+    }
 }
 
 }  // namespace
@@ -70,7 +88,15 @@ void ScreenScaler::Configure(int sourceWidth, int sourceHeight, int width, int h
     m_smooth = smooth;
     m_columns = Taps(sourceWidth, width, smooth);
     m_rows = Taps(sourceHeight, height, smooth);
-    m_blended.assign(static_cast<size_t>(std::max(sourceWidth, 0)), MixedPixel{0, 0, 0});
+    // The columns' taps once more, one array per field, for the vector loop.
+    m_columnFirst.clear();
+    m_columnSecond.clear();
+    m_columnWeight.clear();
+    for (const Tap& t : m_columns) {
+        m_columnFirst.push_back(t.first);
+        m_columnSecond.push_back(t.second);
+        m_columnWeight.push_back(t.weight);
+    }
 }
 
 bool ScreenScaler::ConfiguredFor(int sourceWidth, int sourceHeight, int width, int height, bool smooth) const
@@ -112,9 +138,7 @@ void ScreenScaler::Scale(const uint32_t* source, int sourcePitch, uint32_t* targ
     const int y1 = std::min(area.y + area.height, Height());
     if (x0 >= x1 || y0 >= y1 || !source || !target) return;
     const Tap* columns = m_columns.data();
-    // The source columns this area reads, for the vertical blend.
-    const int c0 = columns[x0].first;
-    const int c1 = columns[x1 - 1].second + 1;
+    for (MixedRow& kept : m_mixedRows) kept.sourceRow = -1;   // the source may have changed
     const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
     for (int y = y0; y < y1; ++y) {
         uint32_t* out = target + static_cast<size_t>(y) * targetPitch;
@@ -129,14 +153,35 @@ void ScreenScaler::Scale(const uint32_t* source, int sourcePitch, uint32_t* targ
             for (int x = x0; x < x1; ++x) out[x] = upper[columns[x].first];
             continue;
         }
-        const uint32_t* lower = source + static_cast<size_t>(row.second) * sourcePitch;
-        MixedPixel* mixed = m_blended.data();
-        for (int c = c0; c < c1; ++c) mixed[c] = MixRows(upper[c], lower[c], static_cast<uint32_t>(row.weight));
-        for (int x = x0; x < x1; ++x) {
-            const Tap& t = columns[x];
-            out[x] = MixColumns(mixed[t.first], mixed[t.second], static_cast<uint32_t>(t.weight));
-        }
+        // The bilinear sum is exact before its one rounding, so the rows may
+        // be mixed across first: each source row's horizontal mix is made
+        // once and serves the two or three window rows that read it.
+        const uint16_t* a = HorizontalRow(source, sourcePitch, row.first, x0, x1);
+        const uint16_t* b = HorizontalRow(source, sourcePitch, row.second, x0, x1);
+        MixVertically(a, b, static_cast<uint32_t>(row.weight), out + x0, static_cast<size_t>(x1 - x0));
     }
+}
+
+// Source row y mixed horizontally for window columns [x0, x1): red, green
+// and blue of each column as three planes of unrounded sums. The two rows of
+// the last window row are kept for the next.
+const uint16_t* ScreenScaler::HorizontalRow(const uint32_t* source, int sourcePitch, int y, int x0, int x1) const
+{
+    const size_t count = static_cast<size_t>(x1 - x0);
+    for (MixedRow& kept : m_mixedRows)
+        if (kept.sourceRow == y && kept.x0 == x0 && kept.x1 == x1) {
+            kept.lastUse = ++m_useCount;
+            return kept.planes.data();
+        }
+    MixedRow& slot = m_mixedRows[0].lastUse <= m_mixedRows[1].lastUse ? m_mixedRows[0] : m_mixedRows[1];
+    slot.sourceRow = y;
+    slot.x0 = x0;
+    slot.x1 = x1;
+    slot.lastUse = ++m_useCount;
+    slot.planes.resize(3 * count);
+    MixHorizontally(source + static_cast<size_t>(y) * sourcePitch, m_columnFirst.data() + x0, m_columnSecond.data() + x0,
+                    m_columnWeight.data() + x0, slot.planes.data(), count);
+    return slot.planes.data();
 }
 
 }  // namespace plat::sdl

@@ -16,12 +16,6 @@
 
 namespace plat::sdl {
 
-// A pixel's channels mixed from two rows, not yet rounded: each the sum of
-// two 8-bit values weighted by two weights adding up to 128.
-struct MixedPixel {
-    uint16_t red, green, blue;
-};
-
 class ScreenScaler {
 public:
     // Tables for a sourceWidth by sourceHeight image shown as width by height.
@@ -52,10 +46,22 @@ private:
 
     std::vector<Tap> m_columns;
     std::vector<Tap> m_rows;
+    std::vector<int> m_columnFirst, m_columnSecond, m_columnWeight;
     int m_sourceWidth = 0;
     int m_sourceHeight = 0;
     bool m_smooth = false;
-    mutable std::vector<MixedPixel> m_blended;   // one source row blended vertically
+    const uint16_t* HorizontalRow(const uint32_t* source, int sourcePitch, int y, int x0, int x1) const;
+
+    // Source rows mixed horizontally, unrounded: each channel the sum of two
+    // 8-bit values weighted by two weights adding up to 128.
+    struct MixedRow {
+        int sourceRow = -1;
+        int x0 = 0, x1 = 0;
+        uint64_t lastUse = 0;
+        std::vector<uint16_t> planes;   // red, green, blue planes of x1 - x0 each
+    };
+    mutable MixedRow m_mixedRows[2];
+    mutable uint64_t m_useCount = 0;
 };
 
 }  // namespace plat::sdl
