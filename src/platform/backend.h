@@ -15,6 +15,8 @@
 
 namespace plat {
 
+class PrintHost;
+
 // A software surface: 24 bits per pixel, blue-green-red, rows padded to a
 // multiple of 4 bytes, bottom row first (the layout of a 24-bit DIB). The
 // core's screen image and every bitmap use it, so copies are row moves.
@@ -39,6 +41,9 @@ enum class EventKind {
     CloseRequest,   // the desktop asks the program to close (Alt+F4, window manager)
     Terminate,      // the system ends the program (SIGTERM, SIGINT): it closes in order
     Raise,          // another copy of the program asks this one to come to the front
+    FingerDown,     // finger, x, y, time: a touch screen (the core turns touches into mouse input)
+    FingerMove,     // finger, x, y, time
+    FingerUp,       // finger, x, y, time
 };
 
 enum MouseButton { kLeftButton = 0, kRightButton = 1 };
@@ -50,6 +55,8 @@ struct Event {
     int button = kLeftButton;
     int vk = 0;
     int active = 0;
+    int64_t finger = 0;   // which finger, for the finger events
+    uint32_t time = 0;    // when the finger event happened, in the backend's milliseconds
 };
 
 // A cursor image: 32-bit pixels 0xAARRGGBB, top row first, not premultiplied.
@@ -111,6 +118,10 @@ struct BackendOps {
     // Sound: starts a RIFF WAVE image at once, cutting off the one playing.
     void (*PlayWave)(const uint8_t* data, size_t size);
     void (*StopWave)();
+
+    // Printing: the printers on offer and the dialog that chooses one
+    // (platform/print_internal.h); null or a null answer: no printer.
+    PrintHost* (*Printers)();
 };
 
 // The display modes a backend's EnterFullScreen takes: the size of the screen

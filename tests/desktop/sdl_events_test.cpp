@@ -247,3 +247,32 @@ TEST_F(SdlEvents, FullScreenTakesOnlyTheScreensSize)
 }
 
 }  // namespace
+
+// Fingers reach the core as finger events in screen pixels with their own
+// times (SDL stamps a pushed event when it is queued); the core makes mouse
+// input of them (tests/touch).
+TEST_F(SdlEvents, FingersBecomeFingerEventsInScreenPixelsWithTheirOwnTimes)
+{
+    const Uint32 types[] = {SDL_FINGERDOWN, SDL_FINGERMOTION, SDL_FINGERUP};
+    const float xs[] = {0.5f, 0.25f, 0.25f};
+    for (int i = 0; i < 3; ++i) {
+        SDL_Event e{};
+        e.type = types[i];
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = xs[i];
+        e.tfinger.y = 0.5f;
+        SDL_PushEvent(&e);
+    }
+    const auto events = Drain();
+    ASSERT_EQ(events.size(), 3u);
+    const EventKind kinds[] = {EventKind::FingerDown, EventKind::FingerMove, EventKind::FingerUp};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(events[i].kind, kinds[i]);
+        EXPECT_EQ(events[i].finger, 7);
+        EXPECT_LE(events[i].time, SDL_GetTicks());
+        if (i) EXPECT_GE(events[i].time, events[i - 1].time);
+        // The window is the 1024 by 768 screen on the offscreen driver.
+        EXPECT_NEAR(events[i].x, 1024 * xs[i], 1);
+        EXPECT_NEAR(events[i].y, 384, 1);
+    }
+}

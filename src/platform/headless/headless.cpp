@@ -2,6 +2,8 @@
 // headless.h for the model.
 #include "platform/headless/headless.h"
 
+#include "platform/headless/test_printer.h"
+
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -430,6 +432,7 @@ void Reset()
     h.minimized = false;
     std::fill(h.screenBits.begin(), h.screenBits.end(), 0);
     h.stats = Stats{};
+    ResetTestPrinter();
 }
 
 uint32_t Now()
@@ -704,6 +707,7 @@ extern const BackendOps kHeadlessBackend = {
     headless::Minimize,
     headless::PlayWave,
     headless::StopWave,
+    headless::TestPrinterHost,
 };
 
 }  // namespace plat

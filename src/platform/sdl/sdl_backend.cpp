@@ -43,6 +43,7 @@ std::mutex g_wakeMutex;                   // keeps Wake and the end of SDL apart
 // destroying it.
 std::atomic<bool> g_minimized{false};
 bool g_atExitRegistered = false;
+bool g_windowed = false;
 
 // At exit (also Xlib's exit when the display connection is lost) the backend
 // goes quiet instead of shutting SDL down: a dead connection would make SDL
@@ -131,11 +132,19 @@ bool Init(int width, int height)
         std::fprintf(stderr, "plumwik: no desktop display: %s\n", SDL_GetError());
         return false;
     }
+    // At once: the window exists (and can be found and asked to end) from
+    // its creation on, while making the renderer still takes a moment.
+    InstallEndSignals();
     State fresh;
     g_state = fresh;
     g_state.screenWidth = width;
     g_state.screenHeight = height;
-    g_state.window = SDL_CreateWindow("Plumwik 3", 0, 0, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (g_windowed) {
+        g_state.window = SDL_CreateWindow("Plumwik 3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_HIDDEN);
+    } else {
+        g_state.window = SDL_CreateWindow("Plumwik 3", 0, 0, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    }
     if (g_state.window) g_state.renderer = CreateRenderer(g_state.window, &g_state.direct);
     const Uint32 userEvents = SDL_RegisterEvents(1);
     const bool canDraw = g_state.direct ? SDL_GetWindowSurface(g_state.window) != nullptr
@@ -145,6 +154,7 @@ bool Init(int width, int height)
         if (g_state.renderer) SDL_DestroyRenderer(g_state.renderer);
         if (g_state.window) SDL_DestroyWindow(g_state.window);
         g_state = State{};
+        RemoveEndSignals();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
@@ -156,7 +166,7 @@ bool Init(int width, int height)
     else g_state.staging.assign(static_cast<size_t>(width) * height * 3, 0);
     g_state.running = true;
     g_eventsReady = true;
-    InstallEndSignals();
+    if (EndWasRequested()) PushEndRequest();
     if (!g_atExitRegistered) {
         std::atexit(GoQuietAtExit);
         g_atExitRegistered = true;
@@ -381,6 +391,23 @@ bool ReportActive(int active, Event* out)
     return true;
 }
 
+// A finger's place comes as a fraction of the window; the core turns the
+// finger into mouse input (platform/touch.h) from the event's own time.
+bool TranslateFinger(const SDL_TouchFingerEvent& f, Event* out)
+{
+    out->kind = f.type == SDL_FINGERDOWN ? EventKind::FingerDown
+              : f.type == SDL_FINGERUP   ? EventKind::FingerUp
+                                         : EventKind::FingerMove;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_state.window, &w, &h);
+    const int wx = static_cast<int>(f.x * static_cast<float>(w));
+    const int wy = static_cast<int>(f.y * static_cast<float>(h));
+    out->x = ToScreenX(wx, wy, &out->y);
+    out->finger = static_cast<int64_t>(f.fingerId);
+    out->time = f.timestamp;
+    return true;
+}
+
 // Turns one SDL event into an event of the core; false for events the core
 // has no use for (they are dropped).
 bool Translate(const SDL_Event& e, Event* out)
@@ -410,6 +437,10 @@ bool Translate(const SDL_Event& e, Event* out)
         out->kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
         out->x = ToScreenX(e.button.x, e.button.y, &out->y);
         return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        return TranslateFinger(e.tfinger, out);
     case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
             // Without a window manager nobody else turns Alt+F4 into a close request.
@@ -634,6 +665,11 @@ bool EnterFullScreen(int width, int height, int bitsPerPixel)
 {
     if (!g_state.running) return false;
     if (!IsOfferedDisplayMode(g_state.screenWidth, g_state.screenHeight, width, height, bitsPerPixel)) return false;
+    if (g_windowed) {
+        ShowIfHidden();
+        Focus();
+        return true;
+    }
     SDL_Rect bounds;
     DisplayBounds(&bounds);
     SDL_SetWindowPosition(g_state.window, bounds.x, bounds.y);
@@ -764,6 +800,11 @@ void WindowSizeChanged()
 
 namespace plat {
 
+void SetSdlWindowed(bool windowed)
+{
+    sdl::g_windowed = windowed;
+}
+
 const BackendOps kSdlBackend = {
     "sdl",
     sdl::Init,
@@ -789,6 +830,7 @@ const BackendOps kSdlBackend = {
     sdl::Minimize,
     sdl::PlayWave,
     sdl::StopWave,
+    sdl::Printers,
 };
 
 }  // namespace plat

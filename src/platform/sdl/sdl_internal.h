@@ -60,6 +60,8 @@ void CloseAudio();
 bool AudioDeviceOpen();
 uint32_t QueuedAudioBytes();
 int MessageBox(const char* text, const char* caption, UINT type);
+// The print system's queues with the desktop's print dialog (sdl_print.cpp).
+PrintHost* Printers();
 
 // The end signals (sdl_signals.cpp): SIGTERM and SIGINT queue SDL's quit
 // event, the end request, from a thread of their own (PushEndRequest, any
@@ -68,6 +70,9 @@ int MessageBox(const char* text, const char* caption, UINT type);
 void InstallEndSignals();
 void RemoveEndSignals();
 void PushEndRequest();
+// Whether an end signal came since the handlers were installed (one that came
+// while the backend was still starting is queued once it can be).
+bool EndWasRequested();
 // Around a message box: BoxOpening is false when the end was asked for
 // already (show none); BoxClosed is true when the end request took the box.
 bool BoxOpening();
