@@ -69,6 +69,22 @@ struct CursorImage {
     const char* name = nullptr;   // the resource it came from, for traces; may be null
 };
 
+// Waiting, on the program's clock, by threads other than the user-interface
+// thread (the multimedia timer's). A thread attached to the clock holds the
+// clock still while it runs: the clock moves on only when every attached
+// thread waits, so such a thread sees every instant it waits for and never
+// runs ahead of the program.
+struct ThreadClockOps {
+    // Attaches a thread (to be) started by the caller; it counts as running
+    // until it first waits. Detach from the thread itself when it ends.
+    void* (*Attach)();
+    void (*Detach)(void* waiter);
+    // Blocks the attached thread until the clock reaches `at` (true) or until
+    // Nudge (false: something it waits for changed).
+    bool (*WaitUntil)(void* waiter, uint64_t at);
+    void (*Nudge)(void* waiter);
+};
+
 struct BackendOps {
     const char* name;
 
@@ -122,6 +138,15 @@ struct BackendOps {
     // Printing: the printers on offer and the dialog that chooses one
     // (platform/print_internal.h); null or a null answer: no printer.
     PrintHost* (*Printers)();
+
+    // Multimedia. threadClock: null when other threads wait in real time on
+    // the host's clock. RecordMidi: a backend that records the program's MIDI
+    // output instead of playing it gets every short message here (any
+    // thread), and RecordMidiReset every reset; null: the messages go to the
+    // synthesizer or the host's ports.
+    const ThreadClockOps* threadClock;
+    void (*RecordMidi)(uint32_t message);
+    void (*RecordMidiReset)();
 };
 
 // The display modes a backend's EnterFullScreen takes: the size of the screen

@@ -143,6 +143,48 @@ TEST_F(SdlEvents, ButtonsAreMappedIntoTheScreenAndClamped)
     EXPECT_EQ(events[0].y, 767);
 }
 
+TEST_F(SdlEvents, MovesWaitingTogetherBecomeTheLastOfThemAndKeepTheirPlaceAmongTheRest)
+{
+    plat::sdl::TheState().pointerSettled = true;   // no asking the desktop where the pointer is
+    auto move = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    };
+    auto button = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    };
+    for (int i = 1; i <= 5; ++i) move(10 * i, 20 * i);
+    button(SDL_MOUSEBUTTONDOWN, 50, 100);
+    move(60, 110);
+    move(70, 120);
+    PushKey(SDL_KEYDOWN, SDLK_SPACE);
+    move(80, 130);
+    button(SDL_MOUSEBUTTONUP, 80, 130);
+    const auto events = Drain();
+    const struct {
+        EventKind kind;
+        int x, y;
+    } expected[] = {
+        {EventKind::MouseMove, 50, 100}, {EventKind::ButtonDown, 50, 100}, {EventKind::MouseMove, 70, 120},
+        {EventKind::KeyDown, 0, 0},      {EventKind::MouseMove, 80, 130},  {EventKind::ButtonUp, 80, 130},
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+        if (expected[i].kind == EventKind::KeyDown) continue;
+        EXPECT_EQ(events[i].x, expected[i].x) << i;
+        EXPECT_EQ(events[i].y, expected[i].y) << i;
+    }
+}
+
 TEST_F(SdlEvents, AWakeUpEndsAWaitAndLeavesNoEvent)
 {
     std::thread waker([this] {
