@@ -136,10 +136,15 @@ void StartAudio()
     synth::StartSynthesizer();
     // Opening a device takes about 100 ms: the title screen does not wait for it.
     g_opener = std::thread([] {
-        std::lock_guard<std::mutex> guard(g_openLock);
-        OpenLocked();
-        g_opening = false;
-        g_opened.notify_all();
+        {
+            std::lock_guard<std::mutex> guard(g_openLock);
+            OpenLocked();
+            g_opening = false;
+            g_opened.notify_all();
+        }
+        // SDL frees what it keeps for a thread (its error text) only for its
+        // own threads; this one is ours.
+        SDL_TLSCleanup();
     });
 }
 
