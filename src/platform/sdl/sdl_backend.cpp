@@ -5,8 +5,8 @@
 // Full screen never changes the monitor's mode: the window is made as large as
 // the monitor and the screen image is letterboxed into it. The window is sized
 // to the desktop at (0, 0) itself, since SDL's desktop full-screen flag alone
-// does nothing without a window manager; the flag is set as well, for the
-// window managers that keep their panels above ordinary windows. A program
+// does nothing without a window manager; where one runs, the flag is set as
+// well, for the window managers that keep their panels above ordinary windows. A program
 // that dies leaves the desktop as it was, since nothing was switched.
 //
 // The window stays hidden until the core first shows something (or full
@@ -96,6 +96,12 @@ bool DrawsWithProcessor(SDL_Renderer* renderer)
 // backend scales the changed rectangles into the window surface itself and
 // sends only them, instead of scaling and sending the whole monitor for
 // every change as a software renderer does.
+//
+// Whether there is a card is decided before any renderer is made: trying an
+// OpenGL renderer on a machine without one loads Mesa's processor-drawn
+// OpenGL (about 50 MB, which stays mapped after the renderer is gone) and
+// takes a tenth of a second of start-up. SDL_RENDER_DRIVER chooses either
+// way by hand: "software" the processor, any other name that renderer.
 SDL_Renderer* CreateRenderer(SDL_Window* window, bool* direct)
 {
     *direct = false;
@@ -104,7 +110,9 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool* direct)
         // A renderer named by the user is taken as it is.
         SDL_Renderer* chosen = SDL_CreateRenderer(window, -1, 0);
         if (chosen) return chosen;
-    } else if (!named) {
+    } else if (!named && GraphicsCardDraws(window)) {
+        // The card may still turn out to be drawn by the processor (a
+        // driver that is missing, a display reached over the network).
         SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         if (accelerated && !DrawsWithProcessor(accelerated)) return accelerated;
         if (accelerated) SDL_DestroyRenderer(accelerated);
@@ -677,8 +685,10 @@ bool EnterFullScreen(int width, int height, int bitsPerPixel)
     SDL_SetWindowSize(g_state.window, bounds.w, bounds.h);
     // Also the desktop's own full-screen state: a window manager then keeps
     // its panels below the window. Without one the flag alone would not
-    // resize the window, which is why it is sized first.
-    SDL_SetWindowFullscreen(g_state.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // resize the window, which is why it is sized first; and without one
+    // nobody answers the request, for which SDL would wait a tenth of a
+    // second as the window is shown, so it is not made.
+    if (WindowManagerRuns(g_state.window)) SDL_SetWindowFullscreen(g_state.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     g_state.fullScreen = true;
     ShowIfHidden();
     Focus();

@@ -51,6 +51,15 @@ void RequestRedraw();   // the same, done once the desktop's pending events are 
 void WindowSizeChanged();
 void ApplyClip();   // the pointer's confinement, in window pixels for the current letterbox
 
+// What the desktop offers (sdl_desktop.cpp), asked without loading any
+// graphics library and without waiting. GraphicsCardDraws: a card would draw
+// for an accelerated renderer (a render node here and, on X, a server that
+// lets its clients draw directly). WindowManagerRuns: on X, an EWMH window
+// manager is there to answer a request for the full-screen state; elsewhere
+// always true.
+bool GraphicsCardDraws(SDL_Window* window);
+bool WindowManagerRuns(SDL_Window* window);
+
 // Sound (sdl_audio.cpp) and message boxes (sdl_msgbox.cpp). StartAudio opens
 // the one sound output and starts the synthesizer beside start-up.
 void StartAudio();
