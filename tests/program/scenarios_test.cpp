@@ -471,6 +471,23 @@ std::vector<Scenario> Scenarios()
               EXPECT_EQ(CountOf(f.Traced("sound "), "sound SelectWAVE"), 1);
           }}}});
 
+    // The remove tool's cursor over the page; the about picture opens under
+    // the pointer: over the picture and its OK button the pointer is the
+    // arrow, and back over the page the tool's cursor again.
+    table.push_back({"APictureDialogShowsTheArrow",
+        [](const ProgramFolder& f) { AllHintsSeen(f); },
+        {{kStart + MoveTo({500, 300}) + "key R\nwait 50\n" + MoveTo({520, 310}) + "key I\nwait 200\n"
+              "trace dialog.txt\n" + MoveTo({512, 524}) + "wait 20\ntrace after.txt\nkey Return\nwait 50\n" +
+              MoveTo({800, 600}) + "wait 20\n",
+          [](const ProgramFolder& f) {
+              auto opened = f.Traced("cursor ");
+              ASSERT_FALSE(opened.empty());
+              EXPECT_NE(IndexOf(opened, "RemoveCursor"), -1);
+              EXPECT_EQ(opened.back(), "cursor ArrowCursor") << "as the picture opened";
+              EXPECT_EQ(f.Read("dialog.txt").find("RemoveCursor"), std::string::npos) << f.Read("dialog.txt");
+              EXPECT_NE(f.Read("after.txt").find("cursor RemoveCursor"), std::string::npos) << f.Read("after.txt");
+          }}}});
+
     // No save folder (a plain file in its place): the child plays on, the
     // page stays on the screen, nothing is said.
     table.push_back({"WithoutASaveFolderThePageStaysAndNothingIsShown",
