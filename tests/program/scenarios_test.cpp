@@ -471,6 +471,25 @@ std::vector<Scenario> Scenarios()
               EXPECT_EQ(CountOf(f.Traced("sound "), "sound SelectWAVE"), 1);
           }}}});
 
+    // A key shows its button pressed for a moment, then does what the button
+    // does.
+    table.push_back({"AKeyShowsItsButtonPressedBeforeItActs",
+        [](const ProgramFolder& f) {
+            AllHintsSeen(f);
+            PutPage(f, 1, {Centred(0, {400, 300})});
+        },
+        {{kStart + "key C\nshot pressed.png\nwait 300\nshot cleared.png\n",
+          [](const ProgramFolder& f) {
+              const CellImageDesc& clear = ToolButtonTable[2];
+              Spot corner{416, 15};
+              Picture pressed = f.Shot("pressed.png");
+              EXPECT_LT(FaceAt(pressed, corner, clear.m_strFile, ToolFaceCells[1]), kSame);
+              EXPECT_LT(StickerAt(pressed, 0, {400, 300}), kSame) << "not cleared yet";
+              Picture cleared = f.Shot("cleared.png");
+              EXPECT_LT(FaceAt(cleared, corner, clear.m_strFile, ToolFaceCells[0]), kSame);
+              EXPECT_GT(StickerAt(cleared, 0, {400, 300}), kDifferent);
+          }}}});
+
     // The remove tool's cursor over the page; the about picture opens under
     // the pointer: over the picture and its OK button the pointer is the
     // arrow, and back over the page the tool's cursor again.
