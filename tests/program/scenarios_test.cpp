@@ -225,6 +225,23 @@ std::vector<Scenario> Scenarios()
               EXPECT_LE(middle.y, kPageTop + kPageH);
           }}}});
 
+    // Dragged against the page's left edge and let go there, the pointer is
+    // at the edge, on the sticker: a right click flips it.
+    table.push_back({"AfterADragAgainstTheEdgeThePointerIsOnTheSticker",
+        [](const ProgramFolder& f) {
+            AllHintsSeen(f);
+            PutPage(f, 1, {Centred(0, {300, 300})});
+        },
+        {{kStart + MoveTo({300, 300}) + "press left\n" + MoveTo({150, 300}) + MoveTo({20, 300}) +
+              "release left\nclick right\nwait 50\n",
+          [](const ProgramFolder& f) {
+              PageFile page = f.Page(1);
+              ASSERT_EQ(page.stickers.size(), 1u);
+              EXPECT_EQ(Middle(page.stickers[0]).x, kPageLeft) << "held at the left edge";
+              EXPECT_EQ(page.stickers[0].flipped, 1);
+              EXPECT_EQ(CountOf(f.Traced("sound "), "sound FlipWAVE"), 1);
+          }}}});
+
     table.push_back({"FlippingByRightClickAndWithTheFlipTool",
         [](const ProgramFolder& f) {
             AllHintsSeen(f, /*flip*/ 1, /*remove*/ 0);
