@@ -269,7 +269,8 @@ LRESULT CMainWindow::OnSticker(HWND window, int stickerId)
         POINT mouse{};
         GetCursorPos(&mouse);
         ScreenToClient(page, &mouse);
-        int index = (g_mainScreen.m_nCategory - IDM_CATEGORY_FIRST) * kItemsPerCategory + (stickerId - IDM_STICKER_FIRST);
+        const int index = StickerCatalogueIndex(g_mainScreen.m_nCategory - IDM_CATEGORY_FIRST + 1,
+                                                stickerId - IDM_STICKER_FIRST + 1);
         CSprite* sticker = g_animDoc.NewSticker(StickerImageTable[index], index, mouse);
         if (sticker) g_animView.BeginPlacement(page, mouse.x, mouse.y, sticker);
     }
