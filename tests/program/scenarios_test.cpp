@@ -316,6 +316,24 @@ std::vector<Scenario> Scenarios()
               EXPECT_TRUE(page.stickers.empty());
           }}}});
 
+    // Clearing the page ends the tool that was active: its button is
+    // released, and over the page the pointer no longer shows the tool.
+    table.push_back({"ClearingEndsTheActiveTool",
+        [](const ProgramFolder& f) {
+            AllHintsSeen(f);
+            PutPage(f, 1, {Centred(0, {400, 300})});
+        },
+        {{kStart + MoveTo({400, 300}) + "key R\nwait 50\n" + MoveTo(kClearButton) + "click left\nwait 300\n"
+              "trace after.txt\n" + MoveTo({500, 400}) + "wait 20\n" + MoveTo({600, 450}) + "wait 20\n"
+              "shot cleared.png\n",
+          [](const ProgramFolder& f) {
+              EXPECT_NE(IndexOf(f.Traced("cursor "), "RemoveCursor"), -1);
+              EXPECT_EQ(f.Read("after.txt").find("RemoveCursor"), std::string::npos) << f.Read("after.txt");
+              const CellImageDesc& remove = ToolButtonTable[4];
+              EXPECT_LT(FaceAt(f.Shot("cleared.png"), {546, 15}, remove.m_strFile, ToolFaceCells[0]), kSame);
+              EXPECT_TRUE(f.Page(1).stickers.empty());
+          }}}});
+
     // Page 1 is where a start begins; next goes 1, 2, 0, 1 and previous back.
     table.push_back({"TurningPagesBothWaysWrapsAndShowsTheLabel",
         [](const ProgramFolder& f) {
