@@ -47,7 +47,7 @@ protected:
     bool WaitForWindow()
     {
         for (int i = 0; i < 500; ++i) {
-            if (m_x.FindWindow(kTitle)) return true;
+            if (m_x.FindShownWindow(kTitle)) return true;
             usleep(20000);
         }
         return false;

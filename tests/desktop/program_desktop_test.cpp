@@ -60,7 +60,7 @@ protected:
     unsigned long WaitForWindow()
     {
         for (int i = 0; i < kWait / 20; ++i) {
-            if (unsigned long window = m_x.FindWindow(kTitle)) return window;
+            if (unsigned long window = m_x.FindShownWindow(kTitle)) return window;
             usleep(20000);
         }
         return 0;
