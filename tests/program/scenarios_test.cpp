@@ -506,6 +506,20 @@ std::vector<Scenario> Scenarios()
               EXPECT_EQ(CountOf(f.Traced("sound "), "sound SelectWAVE"), 1);
           }}}});
 
+    // One move onto a sticker shows the hand, one move off it the arrow:
+    // the pointer may come to rest there after a single move.
+    table.push_back({"ThePointerShowsTheHandAsSoonAsItRestsOnASticker",
+        [](const ProgramFolder& f) {
+            AllHintsSeen(f);
+            PutPage(f, 1, {Centred(0, {400, 300})});
+        },
+        {{kStart + MoveTo({700, 500}) + "wait 20\ntrace onto.txt\n" + MoveTo({400, 300}) +
+              "wait 20\ntrace off.txt\n" + MoveTo({700, 500}) + "wait 20\n",
+          [](const ProgramFolder& f) {
+              EXPECT_NE(f.Read("onto.txt").find("cursor HandCursor"), std::string::npos) << f.Read("onto.txt");
+              EXPECT_NE(f.Read("off.txt").find("cursor ArrowCursor"), std::string::npos) << f.Read("off.txt");
+          }}}});
+
     // A key shows its button pressed for a moment, then does what the button
     // does.
     table.push_back({"AKeyShowsItsButtonPressedBeforeItActs",
