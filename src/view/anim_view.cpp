@@ -191,7 +191,10 @@ int CAnimView::Drop(HWND window, bool offerHint)
     ReleaseCapture();
     ClipCursor(nullptr);
     const int wasNew = g_cursorSet.EndPlacement();
-    g_cursorSet.SetKind(CURSOR_HAND);
+    // The pointer is on the sticker just let go: the open hand at once, not
+    // the closed one (or, after a placement, whatever it showed before)
+    // until the next move.
+    g_cursorSet.Select(CURSOR_HAND);
     CSoundEffect(window, kStickSound);
     if (wasNew && offerHint) ShowHintOnce(window, &bShowMoveStkr, "MoveStkrDialogBkg");
     return 1;

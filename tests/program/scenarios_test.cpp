@@ -520,6 +520,23 @@ std::vector<Scenario> Scenarios()
               EXPECT_NE(f.Read("off.txt").find("cursor ArrowCursor"), std::string::npos) << f.Read("off.txt");
           }}}});
 
+    // A sticker let go after a drag, or stuck on the page after it hung at
+    // the mouse: the pointer rests on it and shows the open hand at once.
+    table.push_back({"LettingGoOfAStickerShowsTheOpenHand",
+        [](const ProgramFolder& f) {
+            AllHintsSeen(f);
+            PutPage(f, 1, {Centred(0, {400, 300})});
+        },
+        {{kStart + MoveTo({400, 300}) + "press left\n" + MoveTo({450, 320}) + "trace released.txt\nrelease left\n"
+              "wait 20\n" + MoveTo(StickerButton(2)) + "click left\n" + MoveTo({650, 450}) +
+              "trace stuck.txt\nclick left\nwait 20\n",
+          [](const ProgramFolder& f) {
+              EXPECT_NE(IndexOf(f.Traced("cursor "), "HandCursor2"), -1) << "held with the closed hand";
+              EXPECT_NE(f.Read("released.txt").find("cursor HandCursor\n"), std::string::npos)
+                  << f.Read("released.txt");
+              EXPECT_NE(f.Read("stuck.txt").find("cursor HandCursor\n"), std::string::npos) << f.Read("stuck.txt");
+          }}}});
+
     // A key shows its button pressed for a moment, then does what the button
     // does.
     table.push_back({"AKeyShowsItsButtonPressedBeforeItActs",
