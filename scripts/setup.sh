@@ -14,10 +14,12 @@ PLUMWIK_PACKAGES=(
   libsdl2-dev libpng-dev
   libcairo2-dev libpango1.0-dev
   fonts-noto-color-emoji fonts-sil-andika fonts-comic-neue
-  libfluidsynth-dev timgm6mb-soundfont
-  libcups2-dev cups printer-driver-cups-pdf
+  libfluidsynth-dev timgm6mb-soundfont libasound2-dev libsmf-dev abcmidi midicsv
+  libcups2-dev cups printer-driver-cups-pdf poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
+  libgtk-3-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
+  desktop-file-utils appstream dpkg-dev man-db
 )
 
 plumwik_install_packages() {

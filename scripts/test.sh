@@ -7,3 +7,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 cd "$PLUMWIK_BUILD"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
+
+# The music's threads under ThreadSanitizer: a build folder of its own holding
+# only the library and the audio race tests, instrumented.
+PLUMWIK_TSAN_BUILD="${PLUMWIK_TSAN_BUILD:-$PLUMWIK_BUILD-tsan}"
+cmake -S "$PLUMWIK_ROOT" -B "$PLUMWIK_TSAN_BUILD" -DPLUMWIK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$PLUMWIK_TSAN_BUILD" -j "$(nproc)"
+ctest --test-dir "$PLUMWIK_TSAN_BUILD" --output-on-failure --timeout 600

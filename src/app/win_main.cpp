@@ -12,6 +12,7 @@
 #include "diagnostics/log.h"
 #include "picker/catalogue.h"
 #include "platform/backend.h"
+#include "printing/printer.h"
 
 #include <cstring>
 
@@ -60,6 +61,8 @@ void ConnectDocumentAndView(HWND mainWindow)
     // Every change of a sprite on the page reaches the view as stale rectangles.
     g_animDoc.GetSpriteList().Observer().SetView(&g_animView);
     g_animDoc.SetMainWindow(mainWindow);
+    // The print command prints the page as the view composes it.
+    SetPrintedPageView(&g_animView);
     SetIdleRedraw(RedrawPage);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/types.h"
 
@@ -21,8 +22,25 @@ struct MIDI_TRACK {
     uint8_t runningStatus = 0;           // status of the last channel message decoded
     int32_t started = 0;                 // the first delta time has been read
     int32_t ended = 0;                   // End of Track has been played
-    float wait = 0.0f;                   // song ticks until the next event
+    // Song ticks until the next event. Double precision: in single precision
+    // the rounding of each period's step drifted a long song's tracks by up
+    // to 10 ms early (and apart from each other) within one playing.
+    double wait = 0.0;
     int32_t totalTicks = 0;              // sum of the delta times, found by the reader's check
+};
+
+// A lock that stays with its record: assigning a record (a cleared one, as
+// the reader's callers do) leaves the lock as it is.
+class PlayerLock {
+public:
+    PlayerLock() = default;
+    PlayerLock(const PlayerLock&) {}
+    PlayerLock& operator=(const PlayerLock&) { return *this; }
+    void lock() { m_mutex.lock(); }
+    void unlock() { m_mutex.unlock(); }
+
+private:
+    std::mutex m_mutex;
 };
 
 struct MIDI_PLAYER {
@@ -38,6 +56,11 @@ struct MIDI_PLAYER {
     UINT timerId = 0;
     int32_t deviceNumber = 0;            // -1 for the system's MIDI mapper
     const char* fileName = nullptr;      // the song's path; the caller keeps the text alive
+
+    // Keeps the timer thread's Tick (and the restart it makes at the end of
+    // the song) apart from StartSong, StopPlayback and the closing on the
+    // user-interface thread; see midi_sequencer.cpp.
+    PlayerLock lock;
 };
 
 // Reads `fileName` into `song`, which the caller has cleared. Returns null on

@@ -4,6 +4,7 @@
 // starts again from its beginning when it comes back).
 #pragma once
 
+#include "audio/midi_file.h"
 #include "platform/types.h"
 
 // One song of the manager's table: its full path, filled by InitializedMIDI,
@@ -40,3 +41,11 @@ private:
 };
 
 extern MIDI_MANAGER MidiManager;
+// The one song player the manager drives.
+extern MIDI_PLAYER g_midiPlayer;
+
+// Chooses a device and opens it, unless the player has an output already;
+// every channel is set to program 0, 10 ms apart.
+void OpenOutput(MIDI_PLAYER& player, HWND window);
+// Stops playing, closes the output and releases the song.
+void CloseOutput(MIDI_PLAYER& player);

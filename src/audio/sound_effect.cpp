@@ -1,7 +1,6 @@
 #include "audio/sound_effect.h"
 
-#include "platform/backend.h"
-#include "platform/resources.h"
+#include "platform/mmsystem.h"
 #include "platform/user.h"
 
 namespace {
@@ -18,17 +17,10 @@ const char* SoundEffectResource(int effect)
     return kEffectResources[effect];
 }
 
-// Until the platform offers a sound player of its own, the effect goes
-// straight to the backend's wave output.
 CSoundEffect::CSoundEffect(HWND window, int effect)
 {
     const char* name = SoundEffectResource(effect);
     if (!name) return;
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(window, GWL_HINSTANCE));
-    if (!instance) instance = plat::ProgramInstance();
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    if (!plat::FindWaveResource(instance, name, &data, &size)) return;
-    const plat::BackendOps* backend = plat::CurrentBackend();
-    if (backend && backend->PlayWave) backend->PlayWave(data, size);
+    PlaySoundA(name, instance, SND_RESOURCE | SND_ASYNC);
 }

@@ -19,6 +19,19 @@ struct Run {
     uint16_t length;  // pixels; widths are capped well below 65536
 };
 
+// The picture's own size, from its header: what its pixel rows are laid out
+// by. The copies read it directly rather than through the overridable
+// Width and Height, once per copy of every sprite of every redraw.
+inline int PictureWidth(const BITMAPINFO* info)
+{
+    return info ? info->bmiHeader.biWidth : 0;
+}
+
+inline int PictureHeight(const BITMAPINFO* info)
+{
+    return info ? info->bmiHeader.biHeight : 0;
+}
+
 inline DWORD PackPixel(const BYTE* p)
 {
     return static_cast<DWORD>(p[2]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[0]) << 16;
@@ -411,9 +424,9 @@ const CDIB::CopyCache* CDIB::KeyedRuns(DWORD key, bool mirrored) const
     if (!m_bOwnsPixels || !m_pPixels) return nullptr;
     auto& slot = mirrored ? m_pMirrorCache : m_pCache;
     try {
-        const int width = Width();
-        const int height = Height();
-        const size_t stride = static_cast<size_t>(Stride());
+        const int width = PictureWidth(m_pInfo);
+        const int height = PictureHeight(m_pInfo);
+        const size_t stride = static_cast<size_t>(StrideFor(width));
         if (!slot) {
             slot = std::make_unique<CopyCache>();
             if (mirrored) {
@@ -482,14 +495,17 @@ void CDIB::Blit(CDIB* target, int tx, int ty, int width, int height, int sx, int
 {
     if (!target || width == 0 || height == 0 || !m_pPixels || !target->m_pPixels) return;
     BlitGeometry g{tx, ty, width, height, sx, sy};
-    if (!ClipBlit(g, Width(), Height(), target->Width(), target->Height())) return;
-    target->PixelsChanged();
+    const int width0 = PictureWidth(m_pInfo), height0 = PictureHeight(m_pInfo);
+    const int targetWidth = PictureWidth(target->m_pInfo), targetHeight = PictureHeight(target->m_pInfo);
+    if (!ClipBlit(g, width0, height0, targetWidth, targetHeight)) return;
+    // The target's caches go (it has none as a composition buffer).
+    if (target->m_pCache || target->m_pMirrorCache) target->PixelsChanged();
 
-    const size_t srcStride = static_cast<size_t>(Stride());
-    const size_t dstStride = static_cast<size_t>(target->Stride());
+    const size_t srcStride = static_cast<size_t>(StrideFor(width0));
+    const size_t dstStride = static_cast<size_t>(StrideFor(targetWidth));
     // Rows from the bottom of both rectangles upwards: one stride per row.
-    const BYTE* src = m_pPixels + static_cast<size_t>(Height() - (g.sy + g.height)) * srcStride;
-    BYTE* dst = target->m_pPixels + static_cast<size_t>(target->Height() - (g.ty + g.height)) * dstStride;
+    const BYTE* src = m_pPixels + static_cast<size_t>(height0 - (g.sy + g.height)) * srcStride;
+    BYTE* dst = target->m_pPixels + static_cast<size_t>(targetHeight - (g.ty + g.height)) * dstStride;
     const size_t rowBytes = 3 * static_cast<size_t>(g.width);
 
     // A key with bits above the 24 colour bits matches no pixel.
@@ -506,13 +522,16 @@ void CDIB::BlitMirrored(CDIB* target, int tx, int ty, int width, int height, int
 {
     if (!target || width == 0 || height == 0 || !m_pPixels || !target->m_pPixels) return;
     BlitGeometry g{tx, ty, width, height, sx, sy};
-    if (!ClipBlit(g, Width(), Height(), target->Width(), target->Height())) return;
-    target->PixelsChanged();
+    const int width0 = PictureWidth(m_pInfo), height0 = PictureHeight(m_pInfo);
+    const int targetWidth = PictureWidth(target->m_pInfo), targetHeight = PictureHeight(target->m_pInfo);
+    if (!ClipBlit(g, width0, height0, targetWidth, targetHeight)) return;
+    // The target's caches go (it has none as a composition buffer).
+    if (target->m_pCache || target->m_pMirrorCache) target->PixelsChanged();
 
-    const size_t srcStride = static_cast<size_t>(Stride());
-    const size_t dstStride = static_cast<size_t>(target->Stride());
-    const size_t rowOffset = static_cast<size_t>(Height() - (g.sy + g.height)) * srcStride;
-    BYTE* dst = target->m_pPixels + static_cast<size_t>(target->Height() - (g.ty + g.height)) * dstStride;
+    const size_t srcStride = static_cast<size_t>(StrideFor(width0));
+    const size_t dstStride = static_cast<size_t>(StrideFor(targetWidth));
+    const size_t rowOffset = static_cast<size_t>(height0 - (g.sy + g.height)) * srcStride;
+    BYTE* dst = target->m_pPixels + static_cast<size_t>(targetHeight - (g.ty + g.height)) * dstStride;
     if (key & 0xFF000000u) key = NO_KEY;
 
     // With the mirrored copy of the picture, target column tx + i takes its
@@ -537,7 +556,8 @@ void CDIB::BlitMirrored(CDIB* target, int tx, int ty, int width, int height, int
 void CDIB::BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, BYTE* dst, size_t dstStride, int tx,
                      int ty, int width, int height, int sx, int sy, DWORD key, bool mirrored) const
 {
-    if (cache && sx == 0 && width == Width()) {
+    const int pictureWidth = PictureWidth(m_pInfo);
+    if (cache && sx == 0 && width == pictureWidth) {
         // Whole rows of the picture (the usual sprite draw): every run as it stands.
         CopyRows()(cache->runs.data(), cache->rowStart.data(), src, srcStride, dst + 3 * static_cast<size_t>(tx), dstStride,
                   sy + height - 1, height);
@@ -570,7 +590,7 @@ void CDIB::BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, 
     for (int row = 0; row < height; ++row, src += srcStride, dst += dstStride) {
         BYTE* out = dst + 3 * tx;
         if (mirrored) {
-            const BYTE* in = src + 3 * (Width() - 1 - sx);
+            const BYTE* in = src + 3 * (pictureWidth - 1 - sx);
             for (int i = 0; i < width3; i += 3, in -= 3)
                 if (key == NO_KEY || PackPixel(in) != key) std::memcpy(out + i, in, 3);
         } else {

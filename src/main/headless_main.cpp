@@ -1,8 +1,11 @@
-// plumwik-headless [--trace FILE] SCRIPT: runs the program on the headless
-// backend, driven by a script of input lines (docs/headless-script.md).
+// plumwik-headless [--trace FILE] [--print-to DIR] SCRIPT: runs the program on
+// the headless backend, driven by a script of input lines
+// (docs/headless-script.md); with --print-to it has a test printer whose
+// sheets land in DIR as PNG files.
 #include "app/win_main.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/test_printer.h"
 #include "platform/instance_channel.h"
 #include "platform/resource_table.h"
 #include "platform/resources.h"
@@ -29,14 +32,15 @@ constexpr int kExitBadScript = 2;
 struct Arguments {
     std::string script;
     std::string trace;   // empty: none from the start
+    std::string printTo; // empty: no printer
 };
 
 bool ParseArguments(int argc, char** argv, Arguments* out)
 {
     int i = 1;
-    if (i < argc && std::strcmp(argv[i], "--trace") == 0) {
-        if (i + 1 >= argc) return false;
-        out->trace = argv[i + 1];
+    while (i < argc && (std::strcmp(argv[i], "--trace") == 0 || std::strcmp(argv[i], "--print-to") == 0)) {
+        if (i + 1 >= argc || argv[i + 1][0] == 0) return false;
+        (std::strcmp(argv[i], "--trace") == 0 ? out->trace : out->printTo) = argv[i + 1];
         i += 2;
     }
     if (i + 1 != argc) return false;
@@ -84,7 +88,7 @@ int main(int argc, char** argv)
 {
     Arguments arguments;
     if (!ParseArguments(argc, argv, &arguments)) {
-        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] SCRIPT\n");
+        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] [--print-to DIR] SCRIPT\n");
         return kExitBadScript;
     }
     std::string text;
@@ -101,6 +105,15 @@ int main(int argc, char** argv)
     }
 
     plat::headless::Reset();
+    if (!arguments.printTo.empty()) {
+        std::error_code folderError;
+        std::filesystem::create_directories(arguments.printTo, folderError);
+        if (!std::filesystem::is_directory(arguments.printTo, folderError)) {
+            std::fprintf(stderr, "%s: cannot make the print folder\n", arguments.printTo.c_str());
+            return kExitBadScript;
+        }
+        plat::headless::SetTestPrinter(arguments.printTo);
+    }
     // Each run is a program of its own: copies in other folders (tests in
     // parallel) and a desktop copy are not "another instance".
     std::error_code cwdError;

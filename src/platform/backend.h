@@ -15,6 +15,8 @@
 
 namespace plat {
 
+class PrintHost;
+
 // A software surface: 24 bits per pixel, blue-green-red, rows padded to a
 // multiple of 4 bytes, bottom row first (the layout of a 24-bit DIB). The
 // core's screen image and every bitmap use it, so copies are row moves.
@@ -39,6 +41,9 @@ enum class EventKind {
     CloseRequest,   // the desktop asks the program to close (Alt+F4, window manager)
     Terminate,      // the system ends the program (SIGTERM, SIGINT): it closes in order
     Raise,          // another copy of the program asks this one to come to the front
+    FingerDown,     // finger, x, y, time: a touch screen (the core turns touches into mouse input)
+    FingerMove,     // finger, x, y, time
+    FingerUp,       // finger, x, y, time
 };
 
 enum MouseButton { kLeftButton = 0, kRightButton = 1 };
@@ -50,6 +55,8 @@ struct Event {
     int button = kLeftButton;
     int vk = 0;
     int active = 0;
+    int64_t finger = 0;   // which finger, for the finger events
+    uint32_t time = 0;    // when the finger event happened, in the backend's milliseconds
 };
 
 // A cursor image: 32-bit pixels 0xAARRGGBB, top row first, not premultiplied.
@@ -60,6 +67,22 @@ struct CursorImage {
     int hotY = 0;
     const uint32_t* argb = nullptr;
     const char* name = nullptr;   // the resource it came from, for traces; may be null
+};
+
+// Waiting, on the program's clock, by threads other than the user-interface
+// thread (the multimedia timer's). A thread attached to the clock holds the
+// clock still while it runs: the clock moves on only when every attached
+// thread waits, so such a thread sees every instant it waits for and never
+// runs ahead of the program.
+struct ThreadClockOps {
+    // Attaches a thread (to be) started by the caller; it counts as running
+    // until it first waits. Detach from the thread itself when it ends.
+    void* (*Attach)();
+    void (*Detach)(void* waiter);
+    // Blocks the attached thread until the clock reaches `at` (true) or until
+    // Nudge (false: something it waits for changed).
+    bool (*WaitUntil)(void* waiter, uint64_t at);
+    void (*Nudge)(void* waiter);
 };
 
 struct BackendOps {
@@ -111,6 +134,19 @@ struct BackendOps {
     // Sound: starts a RIFF WAVE image at once, cutting off the one playing.
     void (*PlayWave)(const uint8_t* data, size_t size);
     void (*StopWave)();
+
+    // Printing: the printers on offer and the dialog that chooses one
+    // (platform/print_internal.h); null or a null answer: no printer.
+    PrintHost* (*Printers)();
+
+    // Multimedia. threadClock: null when other threads wait in real time on
+    // the host's clock. RecordMidi: a backend that records the program's MIDI
+    // output instead of playing it gets every short message here (any
+    // thread), and RecordMidiReset every reset; null: the messages go to the
+    // synthesizer or the host's ports.
+    const ThreadClockOps* threadClock;
+    void (*RecordMidi)(uint32_t message);
+    void (*RecordMidiReset)();
 };
 
 // The display modes a backend's EnterFullScreen takes: the size of the screen

@@ -1,6 +1,7 @@
 #include "platform/gdi.h"
 
 #include "platform/gdi_internal.h"
+#include "platform/print_internal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -370,6 +371,7 @@ HDC CreateCompatibleDC(HDC)
 BOOL DeleteDC(HDC dc)
 {
     if (!plat::IsLiveDC(dc)) return FALSE;
+    if (plat::IsPrinterDC(dc)) plat::ReleasePrinterDC(dc);
     if (dc->bitmap) dc->bitmap->selectedCount--;
     plat::LiveDCs().erase(dc);
     delete dc;
@@ -524,6 +526,10 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int sx, int sy,
     if (!plat::SaneHeader(header)) return 0;
     if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return 0;
     if (!dest->surface || !dest->surface->bits) return 0;
+    if (plat::IsPrinterDC(dest)) {
+        const int rows = plat::PrinterStretchDIBits(dest, x, y, width, height, sx, sy, sourceWidth, sourceHeight, bits, info);
+        if (rows >= 0) return rows;
+    }
 
     plat::SourceView view;
     view.width = header.biWidth;
@@ -659,6 +665,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brushHandle)
 int GetDeviceCaps(HDC dc, int index)
 {
     if (!plat::IsLiveDC(dc)) return 0;
+    if (plat::IsPrinterDC(dc)) return plat::PrinterDeviceCaps(dc, index);
     int width = 0, height = 0;
     if (dc->memory && dc->bitmap) {
         width = dc->bitmap->width;

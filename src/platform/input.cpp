@@ -1,11 +1,13 @@
 // Mouse and keyboard: backend events become window messages; capture, leave
 // tracking, pointer position and clipping, key state, coordinate conversion.
 #include "platform/window_core.h"
+#include "platform/touch.h"
 
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace plat::core {
 namespace {
@@ -154,6 +156,15 @@ POINT ClampPointer(POINT p)
     return p;
 }
 
+// A touch arrives as the mouse input it stands for (platform/touch.h).
+void ConvertFinger(const Event& e)
+{
+    static TouchGestures gestures;
+    std::vector<Event> mouse;
+    gestures.Feed(e, &mouse);
+    for (const Event& m : mouse) ConvertMouse(m);
+}
+
 void ConvertEvent(const Event& e)
 {
     State& s = S();
@@ -188,6 +199,11 @@ void ConvertEvent(const Event& e)
             // it comes back usable.
             EnableWindow(s.mainWindow, TRUE);
         }
+        break;
+    case EventKind::FingerDown:
+    case EventKind::FingerMove:
+    case EventKind::FingerUp:
+        ConvertFinger(e);
         break;
     case EventKind::None:
         break;

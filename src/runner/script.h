@@ -17,6 +17,7 @@ enum class CommandKind {
     Wait,       // ms
     Answer,     // answerOk
     Activate,   // active
+    Touch,      // touch, x, y: one finger of a touch screen
     Close,
     Terminate,
     Shot,       // path
@@ -24,12 +25,14 @@ enum class CommandKind {
 };
 
 enum class Button { Left, Right };
+enum class TouchPhase { Down, Move, Up };
 
 struct Command {
     CommandKind kind = CommandKind::Close;
     int line = 0;            // 1-based line in the script
     int x = 0, y = 0;
     Button button = Button::Left;
+    TouchPhase touch = TouchPhase::Down;
     std::string key;
     int ms = 0;
     bool answerOk = true;

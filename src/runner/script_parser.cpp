@@ -61,6 +61,7 @@ public:
         if (verb == "wait") return ParseWait();
         if (verb == "answer") return ParseAnswer();
         if (verb == "activate") return ParseActivate();
+        if (verb == "touch") return ParseTouch();
         if (verb == "close") return ParseBare(CommandKind::Close);
         if (verb == "terminate") return ParseBare(CommandKind::Terminate);
         if (verb == "shot") return ParsePath(CommandKind::Shot);
@@ -89,6 +90,24 @@ private:
             !ParseInteger(m_words[2], kMinCoordinate, kMaxCoordinate, &y))
             return Fail("bad coordinates '" + m_words[1] + " " + m_words[2] + "'");
         m_out->kind = CommandKind::Move;
+        m_out->x = static_cast<int>(x);
+        m_out->y = static_cast<int>(y);
+        return true;
+    }
+
+    bool ParseTouch()
+    {
+        if (!Arguments(3, "touch down|move|up X Y")) return false;
+        const std::string& phase = m_words[1];
+        if (phase == "down") m_out->touch = TouchPhase::Down;
+        else if (phase == "move") m_out->touch = TouchPhase::Move;
+        else if (phase == "up") m_out->touch = TouchPhase::Up;
+        else return Fail("unknown touch '" + phase + "'");
+        long x, y;
+        if (!ParseInteger(m_words[2], kMinCoordinate, kMaxCoordinate, &x) ||
+            !ParseInteger(m_words[3], kMinCoordinate, kMaxCoordinate, &y))
+            return Fail("bad coordinates '" + m_words[2] + " " + m_words[3] + "'");
+        m_out->kind = CommandKind::Touch;
         m_out->x = static_cast<int>(x);
         m_out->y = static_cast<int>(y);
         return true;

@@ -103,12 +103,28 @@ bool IsInput(CommandKind kind)
     case CommandKind::Click:
     case CommandKind::Key:
     case CommandKind::Activate:
+    case CommandKind::Touch:
     case CommandKind::Close:
     case CommandKind::Terminate:
         return true;
     default:
         return false;
     }
+}
+
+// One finger, stamped with the program's time: a hold is as long as the
+// script's waits between its lines.
+void PushFinger(const Command& command)
+{
+    plat::Event e;
+    e.kind = command.touch == TouchPhase::Down ? plat::EventKind::FingerDown
+           : command.touch == TouchPhase::Up   ? plat::EventKind::FingerUp
+                                               : plat::EventKind::FingerMove;
+    e.finger = 1;
+    e.x = command.x;
+    e.y = command.y;
+    e.time = headless::Now();
+    headless::PushEvent(e);
 }
 
 int ButtonIndex(Button button)
@@ -242,6 +258,9 @@ bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
         return true;
     case CommandKind::Activate:
         headless::Activate(command.active);
+        return true;
+    case CommandKind::Touch:
+        PushFinger(command);
         return true;
     case CommandKind::Close:
         headless::RequestClose();

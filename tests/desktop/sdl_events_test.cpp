@@ -143,6 +143,48 @@ TEST_F(SdlEvents, ButtonsAreMappedIntoTheScreenAndClamped)
     EXPECT_EQ(events[0].y, 767);
 }
 
+TEST_F(SdlEvents, MovesWaitingTogetherBecomeTheLastOfThemAndKeepTheirPlaceAmongTheRest)
+{
+    plat::sdl::TheState().pointerSettled = true;   // no asking the desktop where the pointer is
+    auto move = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    };
+    auto button = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    };
+    for (int i = 1; i <= 5; ++i) move(10 * i, 20 * i);
+    button(SDL_MOUSEBUTTONDOWN, 50, 100);
+    move(60, 110);
+    move(70, 120);
+    PushKey(SDL_KEYDOWN, SDLK_SPACE);
+    move(80, 130);
+    button(SDL_MOUSEBUTTONUP, 80, 130);
+    const auto events = Drain();
+    const struct {
+        EventKind kind;
+        int x, y;
+    } expected[] = {
+        {EventKind::MouseMove, 50, 100}, {EventKind::ButtonDown, 50, 100}, {EventKind::MouseMove, 70, 120},
+        {EventKind::KeyDown, 0, 0},      {EventKind::MouseMove, 80, 130},  {EventKind::ButtonUp, 80, 130},
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+        if (expected[i].kind == EventKind::KeyDown) continue;
+        EXPECT_EQ(events[i].x, expected[i].x) << i;
+        EXPECT_EQ(events[i].y, expected[i].y) << i;
+    }
+}
+
 TEST_F(SdlEvents, AWakeUpEndsAWaitAndLeavesNoEvent)
 {
     std::thread waker([this] {
@@ -205,3 +247,32 @@ TEST_F(SdlEvents, FullScreenTakesOnlyTheScreensSize)
 }
 
 }  // namespace
+
+// Fingers reach the core as finger events in screen pixels with their own
+// times (SDL stamps a pushed event when it is queued); the core makes mouse
+// input of them (tests/touch).
+TEST_F(SdlEvents, FingersBecomeFingerEventsInScreenPixelsWithTheirOwnTimes)
+{
+    const Uint32 types[] = {SDL_FINGERDOWN, SDL_FINGERMOTION, SDL_FINGERUP};
+    const float xs[] = {0.5f, 0.25f, 0.25f};
+    for (int i = 0; i < 3; ++i) {
+        SDL_Event e{};
+        e.type = types[i];
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = xs[i];
+        e.tfinger.y = 0.5f;
+        SDL_PushEvent(&e);
+    }
+    const auto events = Drain();
+    ASSERT_EQ(events.size(), 3u);
+    const EventKind kinds[] = {EventKind::FingerDown, EventKind::FingerMove, EventKind::FingerUp};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(events[i].kind, kinds[i]);
+        EXPECT_EQ(events[i].finger, 7);
+        EXPECT_LE(events[i].time, SDL_GetTicks());
+        if (i) EXPECT_GE(events[i].time, events[i - 1].time);
+        // The window is the 1024 by 768 screen on the offscreen driver.
+        EXPECT_NEAR(events[i].x, 1024 * xs[i], 1);
+        EXPECT_NEAR(events[i].y, 384, 1);
+    }
+}

@@ -1,12 +1,21 @@
 // The sdl backend's sound output without a display: a wave replaces the one
-// still playing, a broken wave plays nothing, and a machine without sound
-// hardware still gets a (silent) device.
+// still playing, a broken wave plays nothing, a machine without sound
+// hardware still gets a (silent) device, and the synthesizer's music and the
+// effects are mixed in the one stream (captured by SDL's disk driver).
+#include "platform/mmsystem.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/synth.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,6 +116,99 @@ TEST(SdlSoundFallback, WithoutSoundHardwareTheDeviceOpensSilently)
     plat::sdl::PlayWave(wave.data(), wave.size());
     EXPECT_TRUE(plat::sdl::AudioDeviceOpen());
     plat::sdl::CloseAudio();
+}
+
+}  // namespace
+
+namespace {
+
+// Mean absolute sample value of 16-bit stereo bytes [fromMs, toMs) of a
+// capture at 44.1 kHz.
+double Loudness(const std::vector<uint8_t>& capture, int fromMs, int toMs)
+{
+    const size_t from = std::min(capture.size(), size_t(DeviceBytes(fromMs)) & ~size_t(3));
+    const size_t to = std::min(capture.size(), size_t(DeviceBytes(toMs)) & ~size_t(3));
+    if (to <= from) return 0.0;
+    double sum = 0;
+    for (size_t i = from; i + 1 < to; i += 2) sum += std::abs(int16_t(capture[i] | capture[i + 1] << 8));
+    return sum / double((to - from) / 2);
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The disk driver writes what the device plays, in real time, to a file.
+class SdlCapture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = ::testing::TempDir() + "/plumwik-capture-" + std::to_string(getpid()) + ".raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", m_path.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        plat::sdl::CloseAudio();
+        plat::synth::StopSynthesizer();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        std::remove(m_path.c_str());
+    }
+    std::string m_path;
+};
+
+void Wait(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+TEST_F(SdlCapture, MusicAndEffectsPlayMixedInOneStreamAndAnEffectLeavesTheMusicPlaying)
+{
+    plat::sdl::StartAudio();
+    ASSERT_TRUE(plat::synth::WaitUntilLoaded());
+    ASSERT_TRUE(plat::sdl::AudioDeviceOpen());
+    HMIDIOUT out = nullptr;
+    ASSERT_EQ(midiOutOpen(&out, 0, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    Wait(300);                                      // silence
+    midiOutShortMsg(out, 0xC0 | 19 << 8);           // an organ: the note holds
+    midiOutShortMsg(out, 0x90 | 60 << 8 | 100 << 16);
+    Wait(600);                                      // music alone
+    const auto wave = Wave(400);
+    plat::sdl::PlayWave(wave.data(), wave.size());  // music and the effect
+    Wait(800);                                      // music alone again
+    midiOutReset(out);
+    Wait(300);                                      // silence again, at once
+    midiOutClose(out);
+    plat::sdl::CloseAudio();
+    const auto capture = ReadAll(m_path);
+    ASSERT_GT(capture.size(), DeviceBytes(1800));
+    // Where each part lies in the capture is known to within the device's
+    // buffers and the sleeps' slack; each window keeps clear of the edges.
+    const double silence = Loudness(capture, 0, 250);
+    const double music = Loudness(capture, 500, 850);
+    const double mixed = Loudness(capture, 1000, 1250);
+    const double musicAfter = Loudness(capture, 1450, 1650);
+    // The reset cuts the notes, with no tail: 250 ms before the end are silent.
+    const int end = int(capture.size() * 1000 / DeviceBytes(1000));
+    const double silenceAfter = Loudness(capture, end - 250, end);
+    EXPECT_LT(silence, 1.0);
+    EXPECT_GT(music, 100.0);
+    EXPECT_GT(mixed, music + 1000.0);   // the square wave's level is 0x2000
+    EXPECT_GT(musicAfter, 0.5 * music);
+    EXPECT_LT(silenceAfter, 1.0);
+}
+
+TEST(SdlSynthesizer, WithoutASoundfontTheMusicIsSilentAndEverythingRunsOn)
+{
+    plat::synth::StartSynthesizer("/nonexistent/none.sf2");
+    EXPECT_FALSE(plat::synth::WaitUntilLoaded());
+    plat::synth::Send(0x90 | 60 << 8 | 100 << 16);
+    int16_t buffer[64] = {};
+    EXPECT_FALSE(plat::synth::Render(buffer, 32));
+    plat::synth::StopSynthesizer();
 }
 
 }  // namespace

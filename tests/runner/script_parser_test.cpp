@@ -5,6 +5,7 @@
 namespace {
 
 using runner::Button;
+using runner::TouchPhase;
 using runner::Command;
 using runner::CommandKind;
 using runner::ParseError;
@@ -27,11 +28,13 @@ TEST(ScriptParser, ReadsEveryCommand)
         "close\n"
         "shot out/a.png\n"
         "trace t.txt\n"
-        "terminate\n";
+        "terminate\n"
+        "touch down 5 6\n"
+        "touch up 7 8\n";
     std::vector<Command> commands;
     ParseError error;
     ASSERT_TRUE(ParseScript(text, &commands, &error)) << error.message;
-    ASSERT_EQ(commands.size(), 13u);
+    ASSERT_EQ(commands.size(), 15u);
     EXPECT_EQ(commands[0].kind, CommandKind::Move);
     EXPECT_EQ(commands[0].line, 3);
     EXPECT_EQ(commands[0].x, 10);
@@ -57,6 +60,12 @@ TEST(ScriptParser, ReadsEveryCommand)
     EXPECT_EQ(commands[11].path, "t.txt");
     EXPECT_EQ(commands[11].line, 14);
     EXPECT_EQ(commands[12].kind, CommandKind::Terminate);
+    EXPECT_EQ(commands[13].kind, CommandKind::Touch);
+    EXPECT_EQ(commands[13].touch, TouchPhase::Down);
+    EXPECT_EQ(commands[13].x, 5);
+    EXPECT_EQ(commands[13].y, 6);
+    EXPECT_EQ(commands[14].touch, TouchPhase::Up);
+    EXPECT_EQ(commands[14].x, 7);
 }
 
 TEST(ScriptParser, ReportsTheFirstBadLineWithItsNumber)
@@ -82,6 +91,9 @@ TEST(ScriptParser, ReportsTheFirstBadLineWithItsNumber)
         {"close now", "expected 'close'"},
         {"terminate 15", "expected 'terminate'"},
         {"shot", "expected 'shot FILE'"},
+        {"touch down 1", "expected 'touch down|move|up X Y'"},
+        {"touch press 1 2", "unknown touch 'press'"},
+        {"touch up 1 b", "bad coordinates"},
         {"Move 1 2", "unknown command 'Move'"},
     };
     for (const Case& c : cases) {

@@ -168,6 +168,9 @@ void MakeCursorsAndIcon(ArtSet& out);
 
 // The plum mascot, drawn into a box.
 void DrawPlum(cairo_t* cr, double cx, double cy, double size);
+void DrawAppIcon(cairo_t* cr, int size);
+// PNG files of the icon for the desktop's menu: DIR/plumwik-SIZE.png.
+void WriteIconFiles(const std::string& dir);
 
 void AddDataFile(ArtSet& out, const std::string& name, const Image& img, bool keyed,
                  const std::string& group);

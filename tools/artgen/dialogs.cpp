@@ -2,6 +2,10 @@
 // OK button, the six cursors and the program's icon.
 #include "art.h"
 
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 
@@ -327,6 +331,39 @@ void HaloEmoji(Image& img, const std::string& emoji, int size, double cx, double
 }
 }  // namespace
 
+// The program's icon, drawn on a 64-pixel grid scaled to size, so the menu's
+// larger icons are the same picture drawn sharp rather than blown up.
+void DrawAppIcon(cairo_t* cr, int size)
+{
+    cairo_save(cr);
+    cairo_scale(cr, size / 64.0, size / 64.0);
+    RoundedRect(cr, 2, 2, 60, 60, 14);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 2, 0, 62);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.53, 0.78, 0.97);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.29, 0.55, 0.84);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    SetRgb(cr, 0xFFD84D);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    DrawPlum(cr, 32, 35, 46);
+    cairo_restore(cr);
+}
+
+void WriteIconFiles(const std::string& dir)
+{
+    std::filesystem::create_directories(dir);
+    for (int size : {48, 64, 128, 256}) {
+        Image icon(size, size);
+        DrawAppIcon(icon.cr(), size);
+        cairo_surface_flush(icon.surface());
+        const std::string path = dir + "/plumwik-" + std::to_string(size) + ".png";
+        if (cairo_surface_write_to_png(icon.surface(), path.c_str()) != CAIRO_STATUS_SUCCESS)
+            throw std::runtime_error("cannot write " + path);
+    }
+}
+
 void MakeCursorsAndIcon(ArtSet& out)
 {
     {
@@ -367,18 +404,7 @@ void MakeCursorsAndIcon(ArtSet& out)
     }
     {
         Image icon(64, 64);
-        cairo_t* cr = icon.cr();
-        RoundedRect(cr, 2, 2, 60, 60, 14);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 2, 0, 62);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.53, 0.78, 0.97);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.29, 0.55, 0.84);
-        cairo_set_source(cr, g);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
-        SetRgb(cr, 0xFFD84D);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        DrawPlum(cr, 32, 35, 46);
+        DrawAppIcon(icon.cr(), 64);
         out.resources.push_back({"ICON", "", 100, "icon100.ico", EncodeArgbResource(icon, false, 0, 0)});
         auto copy = std::make_shared<Image>(64, 64);
         copy->Paste(icon, 0, 0);

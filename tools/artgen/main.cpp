@@ -2,7 +2,7 @@
 //   DATA/<name>.dat           the picture files of the catalogue
 //   GEN/resources.S, .cpp     the program's resources (blobs pulled in by .incbin)
 //   SHEET (optional)          a contact sheet PNG for reviewing the art
-// Usage: plumwik-artgen DATA GEN [--sheet FILE] [--wave NAME=FILE]...
+// Usage: plumwik-artgen DATA GEN [--sheet FILE] [--icons DIR] [--wave NAME=FILE]...
 // The output depends only on the code and the installed fonts: no clock, no
 // unseeded randomness, so every build writes the same bytes.
 #include "art.h"
@@ -27,7 +27,7 @@ void WriteContactSheet(const std::string& path, const ArtSet& set, const Image& 
 namespace {
 
 struct Args {
-    std::string data, gen, sheet;
+    std::string data, gen, sheet, icons;
     std::vector<std::pair<std::string, std::string>> waves;
 };
 
@@ -38,6 +38,8 @@ bool ParseArgs(int argc, char** argv, Args& a)
         std::string s = argv[i];
         if (s == "--sheet" && i + 1 < argc) {
             a.sheet = argv[++i];
+        } else if (s == "--icons" && i + 1 < argc) {
+            a.icons = argv[++i];
         } else if (s == "--wave" && i + 1 < argc) {
             std::string w = argv[++i];
             auto eq = w.find('=');
@@ -84,7 +86,7 @@ int main(int argc, char** argv)
 {
     Args args;
     if (!ParseArgs(argc, argv, args)) {
-        std::fprintf(stderr, "usage: plumwik-artgen DATA GEN [--sheet FILE] [--wave NAME=FILE]...\n");
+        std::fprintf(stderr, "usage: plumwik-artgen DATA GEN [--sheet FILE] [--icons DIR] [--wave NAME=FILE]...\n");
         return 2;
     }
     try {
@@ -134,6 +136,7 @@ int main(int argc, char** argv)
         }
         art::WriteResourceSources(args.gen, set);
         if (!args.sheet.empty()) art::WriteContactSheet(args.sheet, set, frame);
+        if (!args.icons.empty()) art::WriteIconFiles(args.icons);
         std::printf("plumwik-artgen: %zu picture files, %zu resources\n", set.dataFiles.size(), set.resources.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "plumwik-artgen: %s\n", e.what());

@@ -2,14 +2,18 @@
 // headless.h for the model.
 #include "platform/headless/headless.h"
 
+#include "platform/headless/test_printer.h"
+
 #include "platform/window_internal.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace plat::headless {
 namespace {
@@ -26,6 +30,17 @@ struct Cursor {
     std::string name;
 };
 
+// A thread other than the program's waiting on the program's clock.
+// Attached threads (the timer's) hold the clock still while they run;
+// transient ones (a Sleep on some other thread) are only woken.
+struct ClockWaiter {
+    uint64_t at = UINT64_MAX;
+    bool waiting = false;
+    bool reached = false;
+    bool attached = true;
+    uint64_t order = 0;
+};
+
 struct State {
     // Guards pending, woken and the schedule: other threads may push and wake.
     std::mutex lock;
@@ -37,6 +52,15 @@ struct State {
 
     // Written by the program's thread only; read also by timer threads (timeGetTime).
     std::atomic<uint32_t> now{0};
+    std::thread::id programThread;     // the thread that started the backend
+
+    // Guarded by lock: threads waiting on the clock, and how many attached
+    // ones are running (the clock waits for them to wait again).
+    std::vector<ClockWaiter*> waiters;
+    int running = 0;
+    uint64_t nextWaiterOrder = 0;
+    std::condition_variable clockSignal;
+
     POINT pointer{0, 0};
     bool clipping = false;             // the program confines the pointer to clip
     RECT clip{};
@@ -46,7 +70,7 @@ struct State {
     std::deque<int> answers;
     int defaultAnswer = 1;
     std::vector<MessageBoxRecord> boxes;
-    std::mutex traceLock;               // TraceText may come from any thread
+    std::mutex traceLock;               // sounds and MIDI messages come from other threads
     std::vector<TraceEntry> trace;
     std::string cursorName;
     bool cursorVisible = true;
@@ -66,9 +90,37 @@ State& H()
 
 void Record(TraceEntry entry)
 {
-    entry.time = H().now;
     std::lock_guard<std::mutex> guard(H().traceLock);
+    entry.time = H().now;
     H().trace.push_back(std::move(entry));
+}
+
+bool OnProgramThread()
+{
+    const std::thread::id program = H().programThread;
+    return program == std::thread::id() || program == std::this_thread::get_id();
+}
+
+// With the lock held: the waiter that is due first by `limit`, or null.
+ClockWaiter* EarliestWaiter(uint64_t limit)
+{
+    ClockWaiter* best = nullptr;
+    for (ClockWaiter* w : H().waiters) {
+        if (!w->waiting || w->at > limit) continue;
+        if (!best || w->at < best->at || (w->at == best->at && w->order < best->order)) best = w;
+    }
+    return best;
+}
+
+// With the lock held: lets a waiting thread go on; an attached one counts
+// as running until it waits again.
+void ReleaseWaiter(ClockWaiter* w, bool reached)
+{
+    State& h = H();
+    w->waiting = false;
+    w->reached = reached;
+    if (w->attached) ++h.running;
+    h.clockSignal.notify_all();
 }
 
 // The program looked for input and found none: its loop is idle.
@@ -135,15 +187,24 @@ void ReleaseDue()
 }
 
 // Moves the clock to `target`, stopping at each scheduled time on the way so
-// that actions see the clock at their own time.
+// that actions see the clock at their own time, and at each time a timer
+// thread waits for, letting that thread run (and waiting until it waits
+// again) before the clock goes on. At equal times threads go first.
 void RunClockTo(uint64_t target)
 {
     State& h = H();
     for (;;) {
         uint32_t stop;
         {
-            std::lock_guard<std::mutex> guard(h.lock);
+            std::unique_lock<std::mutex> guard(h.lock);
+            h.clockSignal.wait(guard, [&] { return h.running == 0; });
+            ClockWaiter* w = EarliestWaiter(target);
             int i = EarliestDue(target);
+            if (w && (i < 0 || w->at <= h.schedule[i].at)) {
+                h.now = static_cast<uint32_t>(std::max<uint64_t>(h.now.load(), w->at));
+                ReleaseWaiter(w, true);
+                continue;
+            }
             if (i < 0) break;
             stop = std::max(h.now.load(), h.schedule[i].at);
         }
@@ -176,6 +237,7 @@ bool Init(int width, int height)
     h.screen.stride = SurfaceStride(width);
     h.screenBits.assign(static_cast<size_t>(h.screen.stride) * height, 0);
     h.screen.bits = h.screenBits.data();
+    h.programThread = std::this_thread::get_id();
     return true;
 }
 
@@ -272,8 +334,82 @@ uint32_t Ticks()
     return H().now;
 }
 
+// ---- threads waiting on the clock
+
+void* AttachClockThread()
+{
+    State& h = H();
+    std::lock_guard<std::mutex> guard(h.lock);
+    auto* w = new ClockWaiter;
+    w->order = h.nextWaiterOrder++;
+    h.waiters.push_back(w);
+    ++h.running;
+    return w;
+}
+
+void DetachClockThread(void* waiter)
+{
+    State& h = H();
+    auto* w = static_cast<ClockWaiter*>(waiter);
+    {
+        std::lock_guard<std::mutex> guard(h.lock);
+        if (!w->waiting && w->attached) --h.running;
+        h.waiters.erase(std::remove(h.waiters.begin(), h.waiters.end(), w), h.waiters.end());
+    }
+    h.clockSignal.notify_all();
+    delete w;
+}
+
+bool WaitOnClock(void* waiter, uint64_t at)
+{
+    State& h = H();
+    auto* w = static_cast<ClockWaiter*>(waiter);
+    std::unique_lock<std::mutex> guard(h.lock);
+    if (h.now >= at) return true;
+    w->at = at;
+    w->waiting = true;
+    if (w->attached) --h.running;
+    h.clockSignal.notify_all();
+    h.clockSignal.wait(guard, [&] { return !w->waiting; });
+    return w->reached;
+}
+
+void NudgeClockThread(void* waiter)
+{
+    State& h = H();
+    auto* w = static_cast<ClockWaiter*>(waiter);
+    std::lock_guard<std::mutex> guard(h.lock);
+    if (w->waiting) ReleaseWaiter(w, false);
+}
+
+const ThreadClockOps kThreadClock = {AttachClockThread, DetachClockThread, WaitOnClock, NudgeClockThread};
+
+// A Sleep on a thread other than the program's waits for the program's
+// clock and never moves it itself, so it never runs the driver's actions
+// (script lines) on the wrong thread.
+void DelayOffProgramThread(uint32_t ms)
+{
+    State& h = H();
+    const uint64_t at = uint64_t(h.now) + ms;
+    ClockWaiter transient;
+    transient.attached = false;
+    {
+        std::lock_guard<std::mutex> guard(h.lock);
+        transient.order = h.nextWaiterOrder++;
+        h.waiters.push_back(&transient);
+    }
+    while (!WaitOnClock(&transient, at)) {
+    }
+    std::lock_guard<std::mutex> guard(h.lock);
+    h.waiters.erase(std::remove(h.waiters.begin(), h.waiters.end(), &transient), h.waiters.end());
+}
+
 void Delay(uint32_t ms)
 {
+    if (!OnProgramThread()) {
+        DelayOffProgramThread(ms);
+        return;
+    }
     ++H().stats.delays;
     FlushScreen();
     RunClockTo(uint64_t(H().now) + ms);
@@ -411,6 +547,9 @@ void StopWave()
     Record(std::move(e));
 }
 
+void RecordMidi(uint32_t message);
+void RecordMidiReset();
+
 Event MakeEvent(EventKind kind)
 {
     Event e;
@@ -448,6 +587,7 @@ void Reset()
     h.minimized = false;
     std::fill(h.screenBits.begin(), h.screenBits.end(), 0);
     h.stats = Stats{};
+    ResetTestPrinter();
 }
 
 uint32_t Now()
@@ -641,6 +781,19 @@ std::vector<TraceEntry> TraceFrom(size_t first)
     return std::vector<TraceEntry>(h.trace.begin() + static_cast<std::ptrdiff_t>(first), h.trace.end());
 }
 
+std::string MidiTraceText(uint32_t message)
+{
+    const unsigned status = message & 0xFF;
+    const unsigned kind = status & 0xF0;
+    // Program changes and channel pressure carry one data byte, the rest two.
+    char text[32];
+    if (kind == 0xC0 || kind == 0xD0)
+        std::snprintf(text, sizeof text, "midi %02X %02X", status, (message >> 8) & 0xFF);
+    else
+        std::snprintf(text, sizeof text, "midi %02X %02X %02X", status, (message >> 8) & 0xFF, (message >> 16) & 0xFF);
+    return text;
+}
+
 void TraceText(const std::string& text)
 {
     TraceEntry e;
@@ -693,6 +846,18 @@ Stats GetStats()
     return H().stats;
 }
 
+namespace {
+void RecordMidi(uint32_t message)
+{
+    TraceText(MidiTraceText(message));
+}
+
+void RecordMidiReset()
+{
+    TraceText("midi reset");
+}
+}  // namespace
+
 }  // namespace plat::headless
 
 namespace plat {
@@ -722,6 +887,10 @@ extern const BackendOps kHeadlessBackend = {
     headless::Minimize,
     headless::PlayWave,
     headless::StopWave,
+    headless::TestPrinterHost,
+    &headless::kThreadClock,
+    headless::RecordMidi,
+    headless::RecordMidiReset,
 };
 
 }  // namespace plat

@@ -30,6 +30,13 @@
 // move, and shows what was drawn (plat::FlushScreen) before it lets the clock
 // pass in Delay, so a face held for a moment is seen at that moment.
 //
+// Threads. The multimedia timer's thread waits on this clock: the clock
+// stops at every instant the timer waits for and moves on only once the
+// timer's callback has run and the thread waits again, so a minute of the
+// program's time plays exactly a minute of ticks, all in order, at once. A
+// Sleep on a thread other than the one that started the backend waits for
+// the clock to get there and never runs the driver's actions.
+//
 // What the program did is recorded: the presented screen (Screen, Pixel),
 // every message box (with the answers given from the queue of answers), and a
 // trace of cursor changes, cursor visibility, pointer warps and clipping,
@@ -136,6 +143,10 @@ size_t TraceSize();
 std::vector<TraceEntry> TraceFrom(size_t first);   // the entries from index first on
 // Records a Text entry at the program's current time. Any thread may call it.
 void TraceText(const std::string& text);
+// The trace text of a MIDI short message: "midi 90 3C 7F" (one data byte for
+// program changes and channel pressure). The backend records every message
+// the program sends this way, and every reset of the MIDI output as "midi reset".
+std::string MidiTraceText(uint32_t message);
 void ClearTrace();
 std::string CurrentCursorName();  // "" when none is set
 bool CursorVisible();

@@ -1,44 +1,76 @@
-// Sound effects: a RIFF WAVE image is decoded and converted to the output
-// format at once and queued on the one output device, replacing whatever was
-// still queued, so a new effect cuts the old one off.
+// The program's one sound output: opened once, beside start-up, and fed by
+// one callback that mixes the synthesizer (the music) and the effect playing.
+// A new effect replaces the one still playing; the music goes on under it.
 //
 // Machines without sound hardware have a driver that starts but no device
 // that opens; then the device is opened on SDL's silent driver, so the
 // program runs on exactly as with sound.
 #include "platform/msgbox.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/synth.h"
 
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace plat::sdl {
 
 namespace {
 
+constexpr int kRate = synth::kSampleRate;
+constexpr int kChannels = 2;
+
+// Guarded by g_openLock: the opening may run on a thread of its own.
+std::mutex g_openLock;
+std::condition_variable g_opened;
+bool g_opening = false;
+std::thread g_opener;
 SDL_AudioDeviceID g_device = 0;
-SDL_AudioSpec g_spec{};
 bool g_audioTried = false;      // opening failed for good: stay silent without retrying
 bool g_startedAudio = false;    // we started SDL's audio subsystem
+
+// The effect playing, in the device's format (16-bit stereo); the callback
+// reads it with the device locked, and it is replaced with the device locked.
+std::vector<int16_t> g_effect;
+size_t g_effectPos = 0;
+
+void Mix(void*, Uint8* stream, int len)
+{
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const size_t samples = static_cast<size_t>(len) / sizeof(int16_t);
+    if (!synth::Render(out, samples / kChannels)) std::memset(stream, 0, static_cast<size_t>(len));
+    const size_t n = std::min(samples, g_effect.size() - g_effectPos);
+    const int16_t* effect = g_effect.data() + g_effectPos;
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(out[i] + effect[i], -32768, 32767));
+    g_effectPos += n;
+}
 
 SDL_AudioDeviceID TryOpen()
 {
     SDL_AudioSpec want{};
-    want.freq = 44100;
+    want.freq = kRate;
     want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
+    want.channels = kChannels;
+    // About 6 ms: notes begin at the start of a block, a new sound or a
+    // silenced note is heard at once.
+    want.samples = 256;
+    want.callback = Mix;
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device != 0) g_spec = have;
-    return device;
+    // No changes allowed: SDL converts to whatever the hardware wants.
+    return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
 }
 
-bool EnsureDevice()
+// g_openLock held.
+void OpenLocked()
 {
-    if (g_device != 0) return true;
-    if (g_audioTried) return false;
+    if (g_device != 0 || g_audioTried) return;
     g_audioTried = true;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) g_startedAudio = true;
@@ -52,35 +84,64 @@ bool EnsureDevice()
     }
     if (g_device == 0) {
         std::fprintf(stderr, "plumwik: no sound output: %s\n", SDL_GetError());
-        return false;
+        return;
     }
     SDL_PauseAudioDevice(g_device, 0);
-    return true;
+}
+
+bool EnsureDevice()
+{
+    std::unique_lock<std::mutex> lock(g_openLock);
+    g_opened.wait(lock, [] { return !g_opening; });
+    OpenLocked();
+    return g_device != 0;
 }
 
 // Converts samples of one format into the device's; empty on failure.
-std::vector<uint8_t> Convert(const SDL_AudioSpec& from, const uint8_t* data, Uint32 size)
+std::vector<int16_t> Convert(const SDL_AudioSpec& from, const uint8_t* data, Uint32 size)
 {
-    std::vector<uint8_t> out;
-    SDL_AudioStream* stream = SDL_NewAudioStream(from.format, from.channels, from.freq, g_spec.format,
-                                                 g_spec.channels, g_spec.freq);
+    std::vector<int16_t> out;
+    SDL_AudioStream* stream = SDL_NewAudioStream(from.format, from.channels, from.freq, AUDIO_S16SYS, kChannels, kRate);
     if (!stream) return out;
     if (SDL_AudioStreamPut(stream, data, static_cast<int>(size)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
-        out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
-        const int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size()));
-        out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
+        const int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * sizeof(int16_t)));
+        out.resize(got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0);
     }
     SDL_FreeAudioStream(stream);
     return out;
 }
 
-void Replace(const std::vector<uint8_t>& samples)
+void Replace(std::vector<int16_t> samples)
 {
-    SDL_ClearQueuedAudio(g_device);
-    if (!samples.empty()) SDL_QueueAudio(g_device, samples.data(), static_cast<Uint32>(samples.size()));
+    SDL_LockAudioDevice(g_device);
+    g_effect.swap(samples);
+    g_effectPos = 0;
+    SDL_UnlockAudioDevice(g_device);
+    // The old effect is freed here, outside the callback's lock.
 }
 
 }  // namespace
+
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void StartAudio()
+{
+    // ALSA's library prints its configuration errors itself (on machines
+    // without sound hardware, several lines); what matters is said once below.
+    snd_lib_error_set_handler(QuietAlsa);
+    std::lock_guard<std::mutex> lock(g_openLock);
+    if (g_device != 0 || g_audioTried || g_opening) return;
+    g_opening = true;
+    synth::StartSynthesizer();
+    // Opening a device takes about 100 ms: the title screen does not wait for it.
+    g_opener = std::thread([] {
+        std::lock_guard<std::mutex> guard(g_openLock);
+        OpenLocked();
+        g_opening = false;
+        g_opened.notify_all();
+    });
+}
 
 void PlayWave(const uint8_t* data, size_t size)
 {
@@ -100,43 +161,50 @@ void PlayWave(const uint8_t* data, size_t size)
 
 void StopWave()
 {
-    if (g_device != 0) SDL_ClearQueuedAudio(g_device);
+    std::lock_guard<std::mutex> lock(g_openLock);
+    if (g_device != 0) Replace({});
 }
 
 void Beep(UINT type)
 {
     if (!EnsureDevice()) return;
     // A short tone, lower for errors, with soft edges so it does not click.
-    const int rate = 44100;
-    const int frames = rate / 8;
+    const int frames = kRate / 8;
     const double pitch = (type & 0xF0u) == MB_ICONERROR ? 440.0 : 880.0;
-    std::vector<int16_t> tone(static_cast<size_t>(frames) * 2);
+    std::vector<int16_t> tone(static_cast<size_t>(frames) * kChannels);
     for (int i = 0; i < frames; ++i) {
-        const double edge = std::min(1.0, std::min(i, frames - i) / (rate * 0.01));
-        const double v = 0.25 * edge * std::sin(2.0 * M_PI * pitch * i / rate);
+        const double edge = std::min(1.0, std::min(i, frames - i) / (kRate * 0.01));
+        const double v = 0.25 * edge * std::sin(2.0 * M_PI * pitch * i / kRate);
         tone[2 * i] = tone[2 * i + 1] = static_cast<int16_t>(v * 32767);
     }
-    SDL_AudioSpec from{};
-    from.freq = rate;
-    from.format = AUDIO_S16SYS;
-    from.channels = 2;
-    Replace(Convert(from, reinterpret_cast<const uint8_t*>(tone.data()), static_cast<Uint32>(tone.size() * 2)));
+    Replace(std::move(tone));
 }
 
 bool AudioDeviceOpen()
 {
+    std::unique_lock<std::mutex> lock(g_openLock);
+    g_opened.wait(lock, [] { return !g_opening; });
     return g_device != 0;
 }
 
 uint32_t QueuedAudioBytes()
 {
-    return g_device != 0 ? SDL_GetQueuedAudioSize(g_device) : 0;
+    std::lock_guard<std::mutex> lock(g_openLock);
+    if (g_device == 0) return 0;
+    SDL_LockAudioDevice(g_device);
+    const size_t left = g_effect.size() - g_effectPos;
+    SDL_UnlockAudioDevice(g_device);
+    return static_cast<uint32_t>(left * sizeof(int16_t));
 }
 
 void CloseAudio()
 {
+    if (g_opener.joinable()) g_opener.join();
+    std::lock_guard<std::mutex> lock(g_openLock);
     if (g_device != 0) SDL_CloseAudioDevice(g_device);
     g_device = 0;
+    g_effect.clear();
+    g_effectPos = 0;
     g_audioTried = false;
     if (g_startedAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_startedAudio = false;

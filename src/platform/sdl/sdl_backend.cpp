@@ -43,6 +43,7 @@ std::mutex g_wakeMutex;                   // keeps Wake and the end of SDL apart
 // destroying it.
 std::atomic<bool> g_minimized{false};
 bool g_atExitRegistered = false;
+bool g_windowed = false;
 
 // At exit (also Xlib's exit when the display connection is lost) the backend
 // goes quiet instead of shutting SDL down: a dead connection would make SDL
@@ -90,21 +91,29 @@ bool DrawsWithProcessor(SDL_Renderer* renderer)
            std::strstr(name, "swrast");
 }
 
-SDL_Renderer* CreateRenderer(SDL_Window* window)
+// The renderer to draw with, or none: where the processor would do the
+// scaling anyway (no graphics card, or only one drawn by the processor), the
+// backend scales the changed rectangles into the window surface itself and
+// sends only them, instead of scaling and sending the whole monitor for
+// every change as a software renderer does.
+SDL_Renderer* CreateRenderer(SDL_Window* window, bool* direct)
 {
-    // A renderer named by the user (SDL_RENDER_DRIVER) is taken as it is.
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    *direct = false;
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (named && SDL_strcasecmp(named, "software") != 0) {
+        // A renderer named by the user is taken as it is.
         SDL_Renderer* chosen = SDL_CreateRenderer(window, -1, 0);
         if (chosen) return chosen;
-    } else {
+    } else if (!named) {
         SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         if (accelerated && !DrawsWithProcessor(accelerated)) return accelerated;
         if (accelerated) SDL_DestroyRenderer(accelerated);
     }
-    // The software renderer would otherwise put its window image on screen
-    // through an accelerated renderer again.
+    // The window surface would otherwise be put on screen through an
+    // accelerated renderer again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    *direct = true;
+    return nullptr;
 }
 
 bool Init(int width, int height)
@@ -123,38 +132,51 @@ bool Init(int width, int height)
         std::fprintf(stderr, "plumwik: no desktop display: %s\n", SDL_GetError());
         return false;
     }
+    // At once: the window exists (and can be found and asked to end) from
+    // its creation on, while making the renderer still takes a moment.
+    InstallEndSignals();
     State fresh;
     g_state = fresh;
     g_state.screenWidth = width;
     g_state.screenHeight = height;
-    g_state.window = SDL_CreateWindow("Plumwik 3", 0, 0, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-    if (g_state.window) g_state.renderer = CreateRenderer(g_state.window);
+    if (g_windowed) {
+        g_state.window = SDL_CreateWindow("Plumwik 3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_HIDDEN);
+    } else {
+        g_state.window = SDL_CreateWindow("Plumwik 3", 0, 0, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    }
+    if (g_state.window) g_state.renderer = CreateRenderer(g_state.window, &g_state.direct);
     const Uint32 userEvents = SDL_RegisterEvents(1);
-    if (!g_state.window || !g_state.renderer || userEvents == static_cast<Uint32>(-1) ||
-        !CreateTexture(width, height)) {
+    const bool canDraw = g_state.direct ? SDL_GetWindowSurface(g_state.window) != nullptr
+                                        : g_state.renderer && CreateTexture(width, height);
+    if (!g_state.window || !canDraw || userEvents == static_cast<Uint32>(-1)) {
         std::fprintf(stderr, "plumwik: cannot open the window: %s\n", SDL_GetError());
         if (g_state.renderer) SDL_DestroyRenderer(g_state.renderer);
         if (g_state.window) SDL_DestroyWindow(g_state.window);
         g_state = State{};
+        RemoveEndSignals();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     g_state.wakeEvent = userEvents;
     // Keys are all the program reads; no input method needs to compose text.
     SDL_StopTextInput();
-    g_state.staging.assign(static_cast<size_t>(width) * height * 3, 0);
+    // Black until the core paints.
+    if (g_state.direct) g_state.image.assign(static_cast<size_t>(width) * height, 0);
+    else g_state.staging.assign(static_cast<size_t>(width) * height * 3, 0);
     g_state.running = true;
     g_eventsReady = true;
-    InstallEndSignals();
+    if (EndWasRequested()) PushEndRequest();
     if (!g_atExitRegistered) {
         std::atexit(GoQuietAtExit);
         g_atExitRegistered = true;
     }
     WindowSizeChanged();
-    // Black until the core paints: the texture starts undefined.
+    StartAudio();
+    // The texture starts undefined.
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(g_state.texture, nullptr, &pixels, &pitch) == 0) {
+    if (g_state.texture && SDL_LockTexture(g_state.texture, nullptr, &pixels, &pitch) == 0) {
         for (int y = 0; y < height; ++y) std::memset(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, 0, static_cast<size_t>(width) * 3);
         SDL_UnlockTexture(g_state.texture);
     }
@@ -175,6 +197,7 @@ void Shutdown()
     SDL_SetCursor(SDL_GetDefaultCursor());
     if (g_state.texture) SDL_DestroyTexture(g_state.texture);
     if (g_state.renderer) SDL_DestroyRenderer(g_state.renderer);
+    if (g_state.canvas) SDL_FreeSurface(g_state.canvas);
     if (g_state.window) SDL_DestroyWindow(g_state.window);
     g_state = State{};
     g_minimized = false;
@@ -183,31 +206,164 @@ void Shutdown()
     SDL_Quit();
 }
 
-void UploadRect(const Surface& screen, const RECT& dirty)
+// The part of a dirty rectangle inside both the core's screen image and ours.
+bool ClipToScreen(const Surface& screen, const RECT& dirty, SDL_Rect* out)
 {
     const int left = std::max<int>(dirty.left, 0);
     const int top = std::max<int>(dirty.top, 0);
     const int right = std::min<int>(dirty.right, std::min(screen.width, g_state.screenWidth));
     const int bottom = std::min<int>(dirty.bottom, std::min(screen.height, g_state.screenHeight));
-    if (left >= right || top >= bottom) return;
-    const size_t rowBytes = static_cast<size_t>(right - left) * 3;
+    if (left >= right || top >= bottom) return false;
+    *out = SDL_Rect{left, top, right - left, bottom - top};
+    return true;
+}
+
+void UploadRect(const Surface& screen, const SDL_Rect& rect)
+{
+    const size_t rowBytes = static_cast<size_t>(rect.w) * 3;
     // The screen image keeps its bottom row first; the texture wants the top
     // row first, so the rows are turned over while copying.
     uint8_t* out = g_state.staging.data();
-    for (int y = top; y < bottom; ++y) {
-        std::memcpy(out, SurfaceRow(screen, y) + static_cast<size_t>(left) * 3, rowBytes);
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        std::memcpy(out, SurfaceRow(screen, y) + static_cast<size_t>(rect.x) * 3, rowBytes);
         out += rowBytes;
     }
-    const SDL_Rect rect{left, top, right - left, bottom - top};
     SDL_UpdateTexture(g_state.texture, &rect, g_state.staging.data(), static_cast<int>(rowBytes));
+}
+
+// Into our own copy of the screen image, top row first, one 32-bit word a
+// pixel: what the scaler reads, also for a later full redraw.
+void CopyToImage(const Surface& screen, const SDL_Rect& rect)
+{
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        const uint8_t* in = SurfaceRow(screen, y) + static_cast<size_t>(rect.x) * 3;
+        uint32_t* out = g_state.image.data() + static_cast<size_t>(y) * g_state.screenWidth + rect.x;
+        for (int x = 0; x < rect.w; ++x, in += 3)
+            out[x] = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16;
+    }
+}
+
+// Where the scaler draws: the window surface itself when it has our pixel
+// layout (as X servers of 24 or 32 bits give), else a canvas of our layout
+// that is copied, converted, into it.
+SDL_Surface* DrawingSurface(SDL_Surface* window)
+{
+    const Uint32 format = window->format->format;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) return window;
+    if (g_state.canvas && (g_state.canvas->w != window->w || g_state.canvas->h != window->h)) {
+        SDL_FreeSurface(g_state.canvas);
+        g_state.canvas = nullptr;
+    }
+    if (!g_state.canvas) g_state.canvas = SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_RGB888);
+    return g_state.canvas;
+}
+
+// Scales the area (letterbox pixels) and returns it in window pixels.
+SDL_Rect ScaleArea(SDL_Surface* window, SDL_Surface* drawing, const Rect2& area)
+{
+    const Letterbox& box = g_state.box;
+    const int pitch = drawing->pitch / 4;
+    uint32_t* origin = static_cast<uint32_t*>(drawing->pixels) + static_cast<size_t>(box.y) * pitch + box.x;
+    g_state.scaler.Scale(g_state.image.data(), g_state.screenWidth, origin, pitch, area);
+    SDL_Rect shown{box.x + area.x, box.y + area.y, area.width, area.height};
+    if (drawing != window) {
+        SDL_Rect to = shown;
+        SDL_BlitSurface(drawing, &shown, window, &to);
+    }
+    return shown;
+}
+
+// The window surface, if it still fits the letterbox; a surface of another
+// size (a resize SDL has not reported yet) gets the whole window drawn anew.
+SDL_Surface* CurrentWindowSurface()
+{
+    SDL_Surface* window = SDL_GetWindowSurface(g_state.window);
+    if (!window || window->w < g_state.box.x + g_state.box.width || window->h < g_state.box.y + g_state.box.height)
+        return nullptr;
+    return window;
+}
+
+// Black where the letterbox leaves the window uncovered.
+void FillBars(SDL_Surface* drawing)
+{
+    const Letterbox& b = g_state.box;
+    const SDL_Rect bars[] = {
+        {0, 0, drawing->w, b.y},
+        {0, b.y + b.height, drawing->w, drawing->h - b.y - b.height},
+        {0, b.y, b.x, b.height},
+        {b.x + b.width, b.y, drawing->w - b.x - b.width, b.height},
+    };
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(drawing, &bar, 0);
+}
+
+void RedrawDirect()
+{
+    g_state.redrawPending = false;
+    WindowSizeChanged();
+    SDL_Surface* window = CurrentWindowSurface();
+    if (!window) return;
+    SDL_Surface* drawing = DrawingSurface(window);
+    if (!drawing) return;
+    FillBars(drawing);
+    const Rect2 whole{0, 0, g_state.scaler.Width(), g_state.scaler.Height()};
+    ScaleArea(window, drawing, whole);
+    if (drawing != window) SDL_BlitSurface(drawing, nullptr, window, nullptr);
+    SDL_UpdateWindowSurface(g_state.window);
+}
+
+// Each changed rectangle grown by the window pixels whose smoothing reads it,
+// scaled and sent alone.
+void PresentDirect(const Surface& screen, const RECT* dirty, int count)
+{
+    SDL_Surface* window = CurrentWindowSurface();
+    SDL_Surface* drawing = window ? DrawingSurface(window) : nullptr;
+    if (!drawing) {
+        RedrawDirect();
+        return;
+    }
+    SDL_Rect sent[16];
+    int pending = 0;
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect rect;
+        if (!ClipToScreen(screen, dirty[i], &rect)) continue;
+        const Rect2 reach = g_state.scaler.Reach(rect.x, rect.y, rect.x + rect.w, rect.y + rect.h);
+        if (reach.width <= 0 || reach.height <= 0) continue;
+        sent[pending++] = ScaleArea(window, drawing, reach);
+        if (pending == 16) {
+            SDL_UpdateWindowSurfaceRects(g_state.window, sent, pending);
+            pending = 0;
+        }
+    }
+    if (pending) SDL_UpdateWindowSurfaceRects(g_state.window, sent, pending);
 }
 
 void Present(const Surface& screen, const RECT* dirty, int count)
 {
     if (!g_state.running || !screen.bits || !dirty || count <= 0) return;
-    for (int i = 0; i < count; ++i) UploadRect(screen, dirty[i]);
-    ShowIfHidden();
-    Redraw();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect rect;
+        if (!ClipToScreen(screen, dirty[i], &rect)) continue;
+        if (g_state.direct) CopyToImage(screen, rect);
+        else UploadRect(screen, rect);
+    }
+    if (!g_state.shown) {
+        // The first sight of the window shows all of it.
+        ShowIfHidden();
+        Redraw();
+        return;
+    }
+    if (g_state.direct && !g_state.redrawPending) PresentDirect(screen, dirty, count);
+    else Redraw();
+}
+
+// A whole redraw asked for by the desktop (exposed, resized, shown) waits
+// until its events have all been read: the window's start, a full-screen
+// switch and an uncovering each bring several, and without a graphics card
+// each whole redraw of a large monitor costs tens of milliseconds.
+void FinishPendingRedraw()
+{
+    if (g_state.redrawPending) Redraw();
 }
 
 // Events.
@@ -272,6 +428,23 @@ Uint32 PushFocusSettled(Uint32, void*)
     return 0;   // once
 }
 
+// A finger's place comes as a fraction of the window; the core turns the
+// finger into mouse input (platform/touch.h) from the event's own time.
+bool TranslateFinger(const SDL_TouchFingerEvent& f, Event* out)
+{
+    out->kind = f.type == SDL_FINGERDOWN ? EventKind::FingerDown
+              : f.type == SDL_FINGERUP   ? EventKind::FingerUp
+                                         : EventKind::FingerMove;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_state.window, &w, &h);
+    const int wx = static_cast<int>(f.x * static_cast<float>(w));
+    const int wy = static_cast<int>(f.y * static_cast<float>(h));
+    out->x = ToScreenX(wx, wy, &out->y);
+    out->finger = static_cast<int64_t>(f.fingerId);
+    out->time = f.timestamp;
+    return true;
+}
+
 // Turns one SDL event into an event of the core; false for events the core
 // has no use for (they are dropped).
 bool Translate(const SDL_Event& e, Event* out)
@@ -301,6 +474,10 @@ bool Translate(const SDL_Event& e, Event* out)
         out->kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
         out->x = ToScreenX(e.button.x, e.button.y, &out->y);
         return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        return TranslateFinger(e.tfinger, out);
     case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
             // Without a window manager nobody else turns Alt+F4 into a close request.
@@ -335,16 +512,16 @@ bool Translate(const SDL_Event& e, Event* out)
             return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             WindowSizeChanged();
-            Redraw();
+            RequestRedraw();
             return false;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
             g_minimized = false;
-            Redraw();
+            RequestRedraw();
             return false;
         case SDL_WINDOWEVENT_EXPOSED:
-            Redraw();
+            RequestRedraw();
             return false;
         default:
             return false;
@@ -353,7 +530,7 @@ bool Translate(const SDL_Event& e, Event* out)
     case SDL_RENDER_DEVICE_RESET:
         // The texture's pixels are gone; the core's screen image still has
         // them, but only the areas it paints anew come back.
-        Redraw();
+        RequestRedraw();
         return false;
     default:
         if (e.type == g_state.wakeEvent) {
@@ -363,6 +540,15 @@ bool Translate(const SDL_Event& e, Event* out)
         }
         return false;
     }
+}
+
+// Whether the next event in SDL's queue is a move of the mouse (the pointer's
+// own, not one made up from a touch).
+bool MoveIsNext()
+{
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
+    return next.type == SDL_MOUSEMOTION && next.motion.which != SDL_TOUCH_MOUSEID;
 }
 
 bool PollEvent(Event* out)
@@ -375,8 +561,15 @@ bool PollEvent(Event* out)
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (Translate(e, out)) return true;
+        if (!Translate(e, out)) continue;
+        // Moves waiting one behind the other are merged into the last, as a
+        // desktop keeps one pending pointer move: a busy program catches up
+        // with the pointer in one step instead of drawing every place it
+        // passed. Buttons, keys and the rest stay in their order.
+        while (out->kind == EventKind::MouseMove && MoveIsNext() && SDL_PollEvent(&e)) Translate(e, out);
+        return true;
     }
+    FinishPendingRedraw();
     return false;
 }
 
@@ -384,6 +577,7 @@ bool WaitEvent(int timeoutMs)
 {
     if (!g_state.running) return false;
     if (RaiseRequested()) return true;
+    FinishPendingRedraw();
     // SDL sleeps in poll() on the display connection here and is woken by
     // SDL_PushEvent from any thread, so waiting costs no processor time.
     return SDL_WaitEventTimeout(nullptr, timeoutMs < 0 ? -1 : timeoutMs) == 1;
@@ -519,6 +713,11 @@ bool EnterFullScreen(int width, int height, int bitsPerPixel)
 {
     if (!g_state.running) return false;
     if (!IsOfferedDisplayMode(g_state.screenWidth, g_state.screenHeight, width, height, bitsPerPixel)) return false;
+    if (g_windowed) {
+        ShowIfHidden();
+        Focus();
+        return true;
+    }
     SDL_Rect bounds;
     DisplayBounds(&bounds);
     SDL_SetWindowPosition(g_state.window, bounds.x, bounds.y);
@@ -531,7 +730,7 @@ bool EnterFullScreen(int width, int height, int bitsPerPixel)
     ShowIfHidden();
     Focus();
     WindowSizeChanged();
-    Redraw();
+    RequestRedraw();
     return true;
 }
 
@@ -546,7 +745,7 @@ bool LeaveFullScreen()
     SDL_SetWindowSize(g_state.window, g_state.screenWidth, g_state.screenHeight);
     SDL_SetWindowPosition(g_state.window, 0, 0);
     WindowSizeChanged();
-    Redraw();
+    RequestRedraw();
     return true;
 }
 
@@ -603,9 +802,19 @@ void ShowIfHidden()
     Focus();
 }
 
+void RequestRedraw()
+{
+    if (g_state.direct && g_state.running) g_state.redrawPending = true;
+    else Redraw();
+}
+
 void Redraw()
 {
     if (!g_state.running || !g_state.shown) return;
+    if (g_state.direct) {
+        RedrawDirect();
+        return;
+    }
     SDL_SetRenderDrawColor(g_state.renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_state.renderer);
     const SDL_Rect dst{g_state.box.x, g_state.box.y, g_state.box.width, g_state.box.height};
@@ -617,13 +826,17 @@ void WindowSizeChanged()
 {
     if (!g_state.window) return;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(g_state.renderer, &w, &h);
+    if (g_state.renderer) SDL_GetRendererOutputSize(g_state.renderer, &w, &h);
     if (w <= 0 || h <= 0) SDL_GetWindowSize(g_state.window, &w, &h);
     const Letterbox before = g_state.box;
     g_state.box = FitScreen(w, h, g_state.screenWidth, g_state.screenHeight);
     // Whole multiples stay crisp with nearest-pixel; anything else looks
     // better smoothed than with uneven doubled rows and columns.
-    SDL_SetTextureScaleMode(g_state.texture, g_state.box.integerScale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const bool smooth = !g_state.box.integerScale;
+    if (g_state.texture) SDL_SetTextureScaleMode(g_state.texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (g_state.direct &&
+        !g_state.scaler.ConfiguredFor(g_state.screenWidth, g_state.screenHeight, g_state.box.width, g_state.box.height, smooth))
+        g_state.scaler.Configure(g_state.screenWidth, g_state.screenHeight, g_state.box.width, g_state.box.height, smooth);
     if (before.width != g_state.box.width || before.height != g_state.box.height || before.x != g_state.box.x ||
         before.y != g_state.box.y) {
         g_state.pointerSettled = false;
@@ -634,6 +847,11 @@ void WindowSizeChanged()
 }  // namespace plat::sdl
 
 namespace plat {
+
+void SetSdlWindowed(bool windowed)
+{
+    sdl::g_windowed = windowed;
+}
 
 const BackendOps kSdlBackend = {
     "sdl",
@@ -660,6 +878,10 @@ const BackendOps kSdlBackend = {
     sdl::Minimize,
     sdl::PlayWave,
     sdl::StopWave,
+    sdl::Printers,
+    nullptr,   // other threads wait in real time
+    nullptr,   // MIDI plays through the synthesizer
+    nullptr,
 };
 
 }  // namespace plat

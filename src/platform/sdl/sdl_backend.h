@@ -8,4 +8,9 @@ namespace plat {
 
 extern const BackendOps kSdlBackend;
 
+// Before the backend starts: an ordinary window of the screen's size, shown
+// pixel for pixel, instead of the whole monitor (for parents trying the
+// program out). Full screen then succeeds without changing the window.
+void SetSdlWindowed(bool windowed);
+
 }  // namespace plat

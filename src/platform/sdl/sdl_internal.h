@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_mapping.h"
+#include "platform/sdl/sdl_scale.h"
 
 #include <SDL2/SDL.h>
 
@@ -21,6 +22,13 @@ struct State {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     std::vector<uint8_t> staging;  // dirty rectangles turned top row first
+    // Without a graphics card there is no renderer: the processor scales the
+    // changed rectangles straight into the window surface and sends only them.
+    bool direct = false;
+    ScreenScaler scaler;
+    std::vector<uint32_t> image;   // the screen image, top row first, 0x00RRGGBB
+    SDL_Surface* canvas = nullptr; // a window surface of another pixel format is drawn through it
+    bool redrawPending = false;    // the desktop asked for a whole redraw not yet done
     Letterbox box;                 // where the screen image sits in the window
     bool shown = false;
     bool fullScreen = false;
@@ -39,16 +47,20 @@ State& TheState();
 // Screen.
 void ShowIfHidden();
 void Focus();       // raise the window and give it the keyboard (no window manager does it otherwise)
-void Redraw();
+void Redraw();      // the whole window, from the screen image
+void RequestRedraw();   // the same, done once the desktop's pending events are read
 void WindowSizeChanged();
 void ApplyClip();   // the pointer's confinement, in window pixels for the current letterbox
 
-// Sound (sdl_audio.cpp) and message boxes (sdl_msgbox.cpp).
+// Sound (sdl_audio.cpp) and message boxes (sdl_msgbox.cpp). StartAudio opens
+// the one sound output and starts the synthesizer beside start-up.
+void StartAudio();
 void PlayWave(const uint8_t* data, size_t size);
 void StopWave();
 void Beep(UINT type);
 void CloseAudio();
-// For tests: whether an output device is open, and the bytes still queued on it.
+// For tests: whether an output device is open, and the bytes of the effect
+// still to play (in the device's format, 44.1 kHz 16-bit stereo).
 bool AudioDeviceOpen();
 uint32_t QueuedAudioBytes();
 int MessageBox(const char* text, const char* caption, UINT type);
@@ -56,6 +68,8 @@ int MessageBox(const char* text, const char* caption, UINT type);
 // desktop's focus settles is not reported; once it has settled, the window's
 // focus as it then is decides.
 void LetTheFocusSettle();
+// The print system's queues with the desktop's print dialog (sdl_print.cpp).
+PrintHost* Printers();
 
 // The end signals (sdl_signals.cpp): SIGTERM and SIGINT queue SDL's quit
 // event, the end request, from a thread of their own (PushEndRequest, any
@@ -64,6 +78,9 @@ void LetTheFocusSettle();
 void InstallEndSignals();
 void RemoveEndSignals();
 void PushEndRequest();
+// Whether an end signal came since the handlers were installed (one that came
+// while the backend was still starting is queued once it can be).
+bool EndWasRequested();
 // Around a message box: BoxOpening is false when the end was asked for
 // already (show none); BoxClosed is true when the end request took the box.
 bool BoxOpening();

@@ -115,6 +115,11 @@ void RemoveEndSignals()
     for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], &g_previous[i], nullptr);
 }
 
+bool EndWasRequested()
+{
+    return g_endRequested;
+}
+
 bool BoxOpening()
 {
     g_boxEnded = false;

@@ -1,0 +1,217 @@
+// The program itself prints on a real desktop: under Xvfb with a print
+// system of the test's own, a sticker placed, the P key, Return in the
+// desktop's print dialog; the PDF the queue makes shows the page as it was
+// on screen, framed, at three quarters of the sheet's width, centred.
+#include "printing/pdf_sheet.h"
+#include "printing/private_cups.h"
+#include "temp_runtime.h"
+#include "xsession.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#ifdef PLUMWIK_PROGRAM_PATH
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop_test::XSession;
+using namespace printtest;
+
+constexpr int kWait = 20000;
+constexpr const char* kTitle = "Plumwik 3";
+constexpr int kPageLeft = 90, kPageTop = 90, kPageWidth = 844, kPageHeight = 588;
+
+// plumwik started in a folder of its own, as run.sh starts it.
+class ProgramProcess {
+public:
+    explicit ProgramProcess(const fs::path& folder)
+    {
+        m_pid = fork();
+        if (m_pid != 0) return;
+        setpgid(0, 0);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        int out = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) dup2(out, 2);
+        execl(PLUMWIK_PROGRAM_PATH, PLUMWIK_PROGRAM_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ~ProgramProcess()
+    {
+        if (m_pid > 0) {
+            kill(-m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool WaitForExit(int ms, int* code)
+    {
+        for (int waited = 0; m_pid > 0 && waited <= ms; waited += 10) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+int ChannelDistance(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+    return worst;
+}
+
+class ProgramPrintOnDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!desktop_test::XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
+        if (std::system("command -v pdftoppm > /dev/null") != 0) GTEST_SKIP() << "poppler-utils not installed";
+        m_since = fs::file_time_type::clock::now() - std::chrono::seconds(1);
+        bool failed = false;
+        const std::string why = m_cups.Start(&failed);
+        ASSERT_FALSE(failed) << why;
+        if (!why.empty()) GTEST_SKIP() << why;
+        // The screen at the program's own size: screenshot pixels are the program's.
+        ASSERT_TRUE(m_x.Start(false, 1024, 768)) << "Xvfb did not start";
+        m_folder = fs::path(m_runtime.path()) / "run";
+        fs::create_directories(m_folder / "data3");
+        for (const auto& entry : fs::directory_iterator(fs::path(PLUMWIK_RUN_DIR) / "data3"))
+            fs::create_symlink(entry.path(), m_folder / "data3" / entry.path().filename());
+        // Every hint already seen, so the page is the child's at once.
+        std::ofstream options(m_folder / "options3.dta", std::ios::binary);
+        const char bytes[32] = {8, 0, 0, 0, 'S', 'T', 'K', 'R', 'O', 'P', 'T', 'N', 0, 3};
+        options.write(bytes, sizeof bytes);
+    }
+
+    unsigned long WaitForWindow(const char* name)
+    {
+        for (int i = 0; i < kWait / 20; ++i) {
+            if (unsigned long window = m_x.FindWindow(name)) return window;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return 0;
+    }
+
+    std::string Dump() const
+    {
+        std::ifstream in(m_folder / "stderr.txt");
+        return "program's standard error:\n" + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    void Xdotool(const std::string& arguments) { ASSERT_EQ(m_x.Run("xdotool " + arguments), 0) << arguments; }
+
+    PrivateCups m_cups;
+    TempRuntimeFolder m_runtime;
+    XSession m_x;
+    fs::path m_folder;
+    fs::file_time_type m_since;
+};
+
+TEST_F(ProgramPrintOnDesktop, ThePageOnScreenComesOutOfTheDefaultQueueFramedAndCentred)
+{
+    ProgramProcess program(m_folder);
+    const unsigned long window = WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u) << Dump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool("windowfocus " + std::to_string(window));
+    Xdotool("key Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Sticker button 1 of category 1, then a click on the page.
+    Xdotool("mousemove 45 139 click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Xdotool("mousemove 500 400");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Xdotool("click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::vector<uint8_t> screen;
+    ASSERT_TRUE(m_x.Screenshot(&screen));
+
+    const auto printed = std::chrono::steady_clock::now();
+    Xdotool("key P");
+    ASSERT_NE(WaitForWindow("Print"), 0u) << Dump();
+    std::cout << "print key to dialog shown: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - printed).count()
+              << " ms" << std::endl;
+    // Return once the dialog has found the queues and chosen the default.
+    std::vector<std::pair<int, std::string>> jobs;
+    for (int attempt = 0; attempt < 20 && jobs.empty(); ++attempt) {
+        m_x.Run("xdotool key Return");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        jobs = QueueJobs();
+    }
+    ASSERT_EQ(jobs.size(), 1u) << Dump();
+    EXPECT_EQ(jobs[0].second, "Plumwik: Printing");
+    // Where the dialog stood the page is whole again.
+    int differing = -1;
+    for (int attempt = 0; attempt < 50 && differing != 0; ++attempt) {
+        std::vector<uint8_t> again;
+        ASSERT_TRUE(m_x.Screenshot(&again));
+        differing = 0;
+        for (int y = 200; y < 600; y += 4)
+            for (int x = 250; x < 800; x += 4)
+                if (m_x.PixelAt(again, x, y) != m_x.PixelAt(screen, x, y)) ++differing;
+        if (differing) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(differing, 0);
+
+    const std::string pdf = WaitForPdf(jobs[0].first, m_since);
+    ASSERT_FALSE(pdf.empty());
+    std::string info;
+    Sheet sheet;
+    ASSERT_TRUE(LookAtPdf(pdf, 100, m_cups.folder() + "/page", &info, &sheet)) << info;
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    ASSERT_GT(sheet.width, sheet.height);
+    Ink ink;
+    ASSERT_TRUE(FindInk(sheet, &ink));
+    EXPECT_NEAR(ink.width() / sheet.width, 0.75, 0.01);
+    EXPECT_LE(std::abs(ink.left - (sheet.width - 1 - ink.right)), 2);
+    EXPECT_LE(std::abs(ink.top - (sheet.height - 1 - ink.bottom)), 2);
+
+    // The page as it was on screen, sticker included, where the screen is
+    // even around the point (the scaled sheet blends neighbours at edges).
+    int compared = 0, off = 0, onSticker = 0;
+    for (int py = 12; py < kPageHeight - 12; py += 5)
+        for (int px = 12; px < kPageWidth - 12; px += 5) {
+            const uint32_t centre = m_x.PixelAt(screen, kPageLeft + px, kPageTop + py);
+            bool even = true;
+            for (int dy = -3; dy <= 3 && even; ++dy)
+                for (int dx = -3; dx <= 3 && even; ++dx)
+                    even = ChannelDistance(m_x.PixelAt(screen, kPageLeft + px + dx, kPageTop + py + dy), centre) <= 8;
+            if (!even) continue;
+            // The screenshot is 0xRRGGBB, the sheet red | green << 8 | blue << 16.
+            const uint32_t expected = (centre >> 16 & 0xFF) | (centre & 0xFF00) | (centre & 0xFF) << 16;
+            ++compared;
+            if (std::abs(px + kPageLeft - 500) < 30 && std::abs(py + kPageTop - 400) < 30) ++onSticker;
+            if (Distance(SheetPixelOfPage(sheet, ink, kPageWidth + 4, px, py), expected) > 24) ++off;
+        }
+    EXPECT_GT(compared, 3000);
+    EXPECT_GT(onSticker, 3);
+    EXPECT_EQ(off, 0) << "of " << compared;
+
+    Xdotool("key alt+F4");
+    int code = -1;
+    ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+
+#endif
