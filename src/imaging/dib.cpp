@@ -148,38 +148,63 @@ __attribute__((target("avx2"))) void CopyRowsWide(const Run* runs, const uint32_
     }
 }
 
-// Keyed rows as a blend over the whole clipped width: every row of a sprite
-// takes the same number of 32-byte steps, whatever its runs, so the loop is
-// predicted and only the key mask (0xFF where opaque) decides which bytes
-// change. A transparent byte is written back with the value it had. The last
-// step overlaps the one before; its target bytes are read before the row is
-// written, so the overlap sees the old values, as every other step does.
-// bytes is at least 32. rowStart (of the top-down picture rows) skips rows
-// with nothing opaque; y is the picture row of the bottom row, counting down.
-__attribute__((target("avx2"))) void BlendRows(const BYTE* src, const BYTE* mask, size_t srcStride, BYTE* dst,
-                                               size_t dstStride, size_t bytes, const uint32_t* rowStart, int y, int rows)
+// Rows cut to the source columns [sx, sxEnd) (a sprite partly inside the
+// redrawn area): each row's runs from the first one that reaches sx, trimmed
+// at both ends. src and dst are the bottom rows' column 0; shift is the target
+// column of source column 0. Again one loop per copy routine.
+template <void (*Copy)(BYTE*, const BYTE*, size_t)>
+inline void CopyCutRowsWith(const Run* runs, const uint32_t* rowStart, const BYTE* src, size_t srcStride, BYTE* dst,
+                            size_t dstStride, int bottomRow, int rows, int sx, int sxEnd, ptrdiff_t shift)
 {
-    const size_t last = bytes - 32;
-    for (int row = 0; row < rows; ++row, --y, src += srcStride, mask += srcStride, dst += dstStride) {
-        if (rowStart[y] == rowStart[y + 1]) continue;
-        const __m256i tailSrc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + last));
-        const __m256i tailDst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + last));
-        const __m256i tailMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + last));
-        for (size_t i = 0; i < last; i += 32) {
-            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-            const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(d, s, m));
+    for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
+        const int y = bottomRow - row;
+        const Run* run = runs + rowStart[y];
+        const Run* end = runs + rowStart[y + 1];
+        if (sx > 0 && end - run > 8)
+            run = std::lower_bound(run, end, sx, [](const Run& r, int x) { return r.start + r.length <= x; });
+        for (; run < end; ++run) {
+            const int a = std::max<int>(run->start, sx);
+            const int b = std::min<int>(run->start + run->length, sxEnd);
+            if (run->start >= sxEnd) break;
+            if (b <= a) continue;
+            Copy(dst + 3 * (a + shift), src + 3 * static_cast<ptrdiff_t>(a), 3 * static_cast<size_t>(b - a));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + last), _mm256_blendv_epi8(tailDst, tailSrc, tailMask));
     }
 }
 
-bool CanBlend()
+void CopyCutRowsPlain(const Run* runs, const uint32_t* rowStart, const BYTE* src, size_t srcStride, BYTE* dst,
+                      size_t dstStride, int bottomRow, int rows, int sx, int sxEnd, ptrdiff_t shift)
+{
+    CopyCutRowsWith<CopyRun>(runs, rowStart, src, srcStride, dst, dstStride, bottomRow, rows, sx, sxEnd, shift);
+}
+
+__attribute__((target("avx2"))) void CopyCutRowsWide(const Run* runs, const uint32_t* rowStart, const BYTE* src,
+                                                     size_t srcStride, BYTE* dst, size_t dstStride, int bottomRow,
+                                                     int rows, int sx, int sxEnd, ptrdiff_t shift)
+{
+    for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
+        const int y = bottomRow - row;
+        const Run* run = runs + rowStart[y];
+        const Run* end = runs + rowStart[y + 1];
+        if (sx > 0 && end - run > 8)
+            run = std::lower_bound(run, end, sx, [](const Run& r, int x) { return r.start + r.length <= x; });
+        for (; run < end; ++run) {
+            const int a = std::max<int>(run->start, sx);
+            const int b = std::min<int>(run->start + run->length, sxEnd);
+            if (run->start >= sxEnd) break;
+            if (b <= a) continue;
+            CopyRunWide(dst + 3 * (a + shift), src + 3 * static_cast<ptrdiff_t>(a), 3 * static_cast<size_t>(b - a));
+        }
+    }
+}
+
+using CopyCutRowsFn = void (*)(const Run*, const uint32_t*, const BYTE*, size_t, BYTE*, size_t, int, int, int, int, ptrdiff_t);
+
+CopyCutRowsFn CopyCutRows()
 {
     __builtin_cpu_init();
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    static const CopyCutRowsFn chosen = __builtin_cpu_supports("avx2") ? &CopyCutRowsWide : &CopyCutRowsPlain;
+    return chosen;
 }
 
 using CopyRowsFn = void (*)(const Run*, const uint32_t*, const BYTE*, size_t, BYTE*, size_t, int, int);
@@ -220,7 +245,6 @@ struct CDIB::CopyCache {
     std::vector<uint32_t> rowStart;   // height + 1 indices into runs
     std::vector<Run> runs;
     std::vector<BYTE> pixels;         // mirrored cache only
-    std::vector<BYTE> mask;           // per byte of the pixels copied from: 0xFF opaque, 0 key
 };
 
 CDIB::CDIB(int width, int height)
@@ -490,15 +514,6 @@ const CDIB::CopyCache* CDIB::KeyedRuns(DWORD key, bool mirrored) const
             }
         }
         slot->rowStart[height] = static_cast<uint32_t>(slot->runs.size());
-        slot->mask.clear();
-        if (CanBlend()) {
-            slot->mask.assign(stride * static_cast<size_t>(height), 0);
-            for (int y = 0; y < height; ++y) {
-                BYTE* row = slot->mask.data() + static_cast<size_t>(height - 1 - y) * stride;
-                for (uint32_t r = slot->rowStart[y]; r < slot->rowStart[y + 1]; ++r)
-                    std::memset(row + 3 * static_cast<size_t>(slot->runs[r].start), 0xFF, 3 * static_cast<size_t>(slot->runs[r].length));
-            }
-        }
         slot->key = key;
         slot->hasRuns = true;
         return slot.get();
@@ -601,41 +616,15 @@ void CDIB::BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, 
                      int ty, int width, int height, int sx, int sy, DWORD key, bool mirrored) const
 {
     const int pictureWidth = PictureWidth(m_pInfo);
-    const size_t rowBytes = 3 * static_cast<size_t>(width);
-    const bool wholeRows = sx == 0 && width == pictureWidth;
-    if (cache && !wholeRows && !cache->mask.empty() && rowBytes >= 32) {
-        const BYTE* base = cache->pixels.empty() ? m_pPixels : cache->pixels.data();
-        const size_t offset = static_cast<size_t>(src - base) + 3 * static_cast<size_t>(sx);
-        BlendRows(base + offset, cache->mask.data() + offset, srcStride, dst + 3 * static_cast<size_t>(tx), dstStride, rowBytes,
-                  cache->rowStart.data(), sy + height - 1, height);
-        return;
-    }
-    if (cache && wholeRows) {
+    if (cache && sx == 0 && width == pictureWidth) {
         // Whole rows of the picture (the usual sprite draw): every run as it stands.
         CopyRows()(cache->runs.data(), cache->rowStart.data(), src, srcStride, dst + 3 * static_cast<size_t>(tx), dstStride,
                   sy + height - 1, height);
         return;
     }
     if (cache) {
-        const int sxEnd = sx + width;
-        const Run* runs = cache->runs.data();
-        const ptrdiff_t shift = tx - sx;   // target column of source column c is c + shift
-        for (int row = 0; row < height; ++row, src += srcStride, dst += dstStride) {
-            const int y = sy + height - 1 - row;   // picture row of this bottom-up step
-            const Run* run = runs + cache->rowStart[y];
-            const Run* end = runs + cache->rowStart[y + 1];
-            if (sx > 0 && end - run > 8)
-                run = std::lower_bound(run, end, sx, [](const Run& r, int x) { return r.start + r.length <= x; });
-            for (; run < end; ++run) {
-                int a = run->start;
-                int b = a + run->length;
-                if (a >= sxEnd) break;
-                if (b <= sx) continue;
-                if (a < sx) a = sx;
-                if (b > sxEnd) b = sxEnd;
-                CopyRun(dst + 3 * (a + shift), src + 3 * a, 3 * static_cast<size_t>(b - a));
-            }
-        }
+        CopyCutRows()(cache->runs.data(), cache->rowStart.data(), src, srcStride, dst, dstStride, sy + height - 1, height, sx,
+                      sx + width, tx - sx);
         return;
     }
     // No cache (borrowed pixels, or no memory for one): compare pixel by pixel.

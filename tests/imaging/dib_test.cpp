@@ -376,7 +376,7 @@ TEST(DIBBlit, ChangedPixelsShowInTheNextKeyedCopy)
 
 // A keyed copy of part of each row (a sprite cut by the redrawn area) against
 // the pixel-by-pixel rule, plain and mirrored, for cut widths around the copy
-// steps' sizes; then again after pixels changed, whose copy masks must follow.
+// routines' block sizes; then again after pixels changed, which the cached runs must follow.
 TEST(DIBBlit, KeyedCopiesOfPartRowsMatchThePixelRule)
 {
     constexpr int kW = 45, kH = 5;
