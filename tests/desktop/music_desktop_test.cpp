@@ -257,10 +257,9 @@ TEST_F(MusicDesktop, TheSongPlaysWhileActiveStopsOnDeactivationAndStartsAgainWit
     // Reactivated: silent through the opening (16 program changes, 10 ms
     // apart), then the song from its beginning: both reactivations sound
     // alike. Their likeness was 0.93 to 0.99 on a quiet machine; a machine
-    // busy with other work stretches the output's timing (0.64 seen), while
-    // two different places of the song stay below 0.3. The first start is
-    // printed beside them but not held to it: it falls among the start-up's
-    // own work. (The headless runner's trace shows the first tick exactly.)
+    // busy with other work stretches the output's timing (0.45 to 0.64 seen
+    // for one of them), while two different places of the song stay below
+    // 0.3. (The headless runner's trace shows the first tick exactly.)
     EXPECT_EQ(capture.Peak(beforeOn, beforeOn + 150 * kBytesPerMs), 0);
     EXPECT_EQ(capture.Peak(beforeOn2, beforeOn2 + 150 * kBytesPerMs), 0);
     const size_t again = capture.Onset(beforeOn, 30);
@@ -269,13 +268,21 @@ TEST_F(MusicDesktop, TheSongPlaysWhileActiveStopsOnDeactivationAndStartsAgainWit
     ASSERT_NE(again2, std::string::npos) << "no music after the second reactivation\n" << Dump();
     EXPECT_LT(again, beforeOn + 400 * kBytesPerMs);
     EXPECT_LT(again2, beforeOn2 + 400 * kBytesPerMs);
-    const double twice = Likeness(capture.Envelope(again, 3000), capture.Envelope(again2, 3000));
-    const double first = Likeness(capture.Envelope(onset, 3000), capture.Envelope(again, 3000));
+    const auto opening = capture.Envelope(onset, 3000);
+    const auto reopening = capture.Envelope(again, 3000);
+    const auto reopening2 = capture.Envelope(again2, 3000);
+    const double twice = Likeness(reopening, reopening2);
+    const double first = Likeness(opening, reopening);
+    const double first2 = Likeness(opening, reopening2);
     std::printf("onsets %zu ms after the start, %zu and %zu ms after the reactivations; likeness %.3f of the two, "
-                "%.3f to the first start\n",
+                "%.3f and %.3f to the first start\n",
                 (onset - started) / kBytesPerMs, (again - beforeOn) / kBytesPerMs, (again2 - beforeOn2) / kBytesPerMs,
-                twice, first);
-    EXPECT_GT(twice, 0.5);
+                twice, first, first2);
+    // Each reactivation sounds like another start of the song: a busy
+    // machine may stretch one of the three, but a song picked up where it
+    // stopped is like none of them.
+    EXPECT_GT(std::max(twice, first), 0.5) << "the first reactivation";
+    EXPECT_GT(std::max(twice, first2), 0.5) << "the second reactivation";
     EXPECT_EQ(capture.Peak(off2 + 50 * kBytesPerMs, beforeOn2), 0);
 
     // The effect sounds on top of the music, which plays on under and after it.

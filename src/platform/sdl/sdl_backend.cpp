@@ -392,6 +392,42 @@ bool ReportActive(int active, Event* out)
     return true;
 }
 
+// A box's window takes the focus from ours and ours asks for it back at
+// once, but the loss may still arrive a good while after the box has gone: a
+// busy window manager answers late, and SDL itself holds a focus change back
+// for a moment in case it is undone. So for a while after the box a loss is
+// not reported, and then the focus as it has settled decides.
+constexpr Uint32 kFocusSettleMs = 1500;
+constexpr Sint32 kFocusSettledCode = 1;   // the wake event's code when the while is over
+
+bool FocusSettling()
+{
+    return g_state.focusSettlesAt != 0 && !SDL_TICKS_PASSED(SDL_GetTicks(), g_state.focusSettlesAt);
+}
+
+bool FocusSettled(Event* out)
+{
+    // A later box began a while of its own: its own event comes later.
+    if (!g_state.focusSettlesAt || FocusSettling()) return false;
+    g_state.focusSettlesAt = 0;
+    const bool focused = g_state.window && (SDL_GetWindowFlags(g_state.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return ReportActive(focused ? 1 : 0, out);
+}
+
+// On SDL's timer thread.
+Uint32 PushFocusSettled(Uint32, void*)
+{
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
+    if (g_eventsReady) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = g_state.wakeEvent;
+        e.user.code = kFocusSettledCode;
+        SDL_PushEvent(&e);
+    }
+    return 0;   // once
+}
+
 // A finger's place comes as a fraction of the window; the core turns the
 // finger into mouse input (platform/touch.h) from the event's own time.
 bool TranslateFinger(const SDL_TouchFingerEvent& f, Event* out)
@@ -466,6 +502,7 @@ bool Translate(const SDL_Event& e, Event* out)
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             return ReportActive(1, out);
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (FocusSettling()) return false;
             return ReportActive(0, out);
         case SDL_WINDOWEVENT_CLOSE:
             out->kind = EventKind::CloseRequest;
@@ -497,6 +534,7 @@ bool Translate(const SDL_Event& e, Event* out)
         return false;
     default:
         if (e.type == g_state.wakeEvent) {
+            if (e.user.code == kFocusSettledCode) return FocusSettled(out);
             g_wakePending = false;
             return false;
         }
@@ -652,6 +690,15 @@ void ClipPointer(const RECT* screenRect)
 // The window.
 
 }  // namespace
+
+void LetTheFocusSettle()
+{
+    // Without the timer's event nothing would end the while: the loss is
+    // then reported as it comes, as before any box.
+    g_state.focusSettlesAt = SDL_GetTicks() + kFocusSettleMs;
+    if (g_state.focusSettlesAt == 0) g_state.focusSettlesAt = 1;
+    if (SDL_AddTimer(kFocusSettleMs + 10, PushFocusSettled, nullptr) == 0) g_state.focusSettlesAt = 0;
+}
 
 void Focus()
 {

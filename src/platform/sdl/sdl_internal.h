@@ -39,6 +39,7 @@ struct State {
     bool haveClip = false;
     RECT clip{};                   // screen pixels, re-applied when the window changes size
     Uint32 wakeEvent = 0;          // the user event type that wakes a waiting loop
+    Uint32 focusSettlesAt = 0;     // SDL ticks; until then a focus loss is not reported (0: none)
 };
 
 State& TheState();
@@ -63,6 +64,10 @@ void CloseAudio();
 bool AudioDeviceOpen();
 uint32_t QueuedAudioBytes();
 int MessageBox(const char* text, const char* caption, UINT type);
+// After a box of the active program: a focus loss that arrives while the
+// desktop's focus settles is not reported; once it has settled, the window's
+// focus as it then is decides.
+void LetTheFocusSettle();
 // The print system's queues with the desktop's print dialog (sdl_print.cpp).
 PrintHost* Printers();
 
