@@ -34,8 +34,13 @@ void CAnimView::Compose(const RECT* area)
     if (area && !IntersectRect(&clip, &clip, area)) return;
     background->Blit(buffer, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, clip.left, clip.top,
                      NO_KEY);
+    // Most sprites of a small area lie outside it: they are passed over here,
+    // without the call that would find the same.
     CSpriteList& sprites = m_pDoc->GetSpriteList();
-    for (CSprite* sprite = sprites.First(); sprite; sprite = sprites.Next()) sprite->Draw(buffer, &clip);
+    for (CSprite* sprite = sprites.First(); sprite; sprite = sprites.Next()) {
+        const RECT r = sprite->GetRect();
+        if (r.left < clip.right && clip.left < r.right && r.top < clip.bottom && clip.top < r.bottom) sprite->Draw(buffer, &clip);
+    }
 }
 
 // The document has just cleared the page for a new background: a sticker
