@@ -337,7 +337,7 @@ public:
                     sdlPage > 0 ? oursPage / sdlPage : 0.0, 200.0, 168.0);
         std::printf("%-22s %10.1f %10.1f %7.2fx %14.0f %14.0f\n", "drag step", oursDrag, sdlDrag,
                     sdlDrag > 0 ? oursDrag / sdlDrag : 0.0, 18.0, 17.0);
-        std::printf("targets: within 1.2x of SDL on both; a drag step under 25 µs\n");
+        std::printf("targets: at or below SDL (1.00x) on both; a drag step under 25 µs\n");
     }
 
 private:

@@ -7,8 +7,10 @@
 #
 #   bash scripts/measure-startup.sh        (after scripts/setup.sh has built)
 #   WINDOW_MANAGER=1 bash scripts/measure-startup.sh   (with openbox running,
-#   as on a desktop; without one SDL waits about 100 ms for an answer to the
-#   full-screen request that never comes)
+#   as on a desktop: the window then also asks for the desktop's full-screen
+#   state, and SDL waits up to 100 ms for the window manager to move it,
+#   which it need not, as the window already covers the monitor; without a
+#   window manager nothing is asked and nothing waits)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

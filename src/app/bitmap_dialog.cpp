@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/resources.h"
 #include "platform/user.h"
+#include "view/cursor_set.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -122,10 +123,19 @@ int DrawNamedBitmap(HDC dc, const char* picture, int x, int y)
     return 1;
 }
 
+// Over a picture dialog the pointer is the arrow, whatever the page showed
+// under it (a tool's cursor would promise the OK button that tool's action).
+INT_PTR ShowArrow()
+{
+    if (HCURSOR arrow = g_cursorSet.Cursor(CURSOR_ARROW)) SetCursor(arrow);
+    return 1;
+}
+
 INT_PTR OnInitDialog(HWND dialog, LPARAM picture)
 {
     g_dialogPicture = reinterpret_cast<const char*>(picture);
     CenterOverParent(dialog, 0);
+    ShowArrow();
     return 1;
 }
 
@@ -235,6 +245,8 @@ INT_PTR OkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return OnCtlColor(reinterpret_cast<HDC>(wParam));
     case WM_COMMAND:
         return OnCommand(dialog, wParam);
+    case WM_SETCURSOR:
+        return ShowArrow();
     default:
         return 0;
     }

@@ -182,6 +182,9 @@ LRESULT CMainWindow::OnClear(HWND window)
 {
     g_mainScreen.SetActiveTool(kNone);
     DropHeldSticker();
+    // The tool ends with its button: its cursor must not stay over the page.
+    const int kind = g_cursorSet.GetKind();
+    if (kind == CURSOR_FLIP || kind == CURSOR_REMOVE) g_cursorSet.Select(CURSOR_ARROW);
     if (g_animDoc.GetSpriteList().Count() > kPageCornerCount) CSoundEffect clear(window, kClearSound);
     g_animView.RemoveAll();
     // The empty page is written, then shown again with its corner sprites
@@ -269,7 +272,8 @@ LRESULT CMainWindow::OnSticker(HWND window, int stickerId)
         POINT mouse{};
         GetCursorPos(&mouse);
         ScreenToClient(page, &mouse);
-        int index = (g_mainScreen.m_nCategory - IDM_CATEGORY_FIRST) * kItemsPerCategory + (stickerId - IDM_STICKER_FIRST);
+        const int index = StickerCatalogueIndex(g_mainScreen.m_nCategory - IDM_CATEGORY_FIRST + 1,
+                                                stickerId - IDM_STICKER_FIRST + 1);
         CSprite* sticker = g_animDoc.NewSticker(StickerImageTable[index], index, mouse);
         if (sticker) g_animView.BeginPlacement(page, mouse.x, mouse.y, sticker);
     }

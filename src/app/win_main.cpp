@@ -93,11 +93,6 @@ void SetProgramBackend(const char* backendName)
     if (backendName) g_backendName = backendName;
 }
 
-const char* ProgramBackend()
-{
-    return g_backendName;
-}
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand)
 {
     // Before any backend starts: a later copy opens no display at all.

@@ -8,7 +8,6 @@
 // The backend WinMain starts once the single-instance check lets this copy
 // run: "sdl" for the desktop, "headless" for the runner. Set before WinMain.
 void SetProgramBackend(const char* backendName);
-const char* ProgramBackend();
 
 // Runs the program from the single-instance check to the end of the close
 // and returns the exit code (0 in every case the program itself decides; a

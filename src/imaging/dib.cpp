@@ -148,6 +148,65 @@ __attribute__((target("avx2"))) void CopyRowsWide(const Run* runs, const uint32_
     }
 }
 
+// Rows cut to the source columns [sx, sxEnd) (a sprite partly inside the
+// redrawn area): each row's runs from the first one that reaches sx, trimmed
+// at both ends. src and dst are the bottom rows' column 0; shift is the target
+// column of source column 0. Again one loop per copy routine.
+template <void (*Copy)(BYTE*, const BYTE*, size_t)>
+inline void CopyCutRowsWith(const Run* runs, const uint32_t* rowStart, const BYTE* src, size_t srcStride, BYTE* dst,
+                            size_t dstStride, int bottomRow, int rows, int sx, int sxEnd, ptrdiff_t shift)
+{
+    for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
+        const int y = bottomRow - row;
+        const Run* run = runs + rowStart[y];
+        const Run* end = runs + rowStart[y + 1];
+        if (sx > 0 && end - run > 8)
+            run = std::lower_bound(run, end, sx, [](const Run& r, int x) { return r.start + r.length <= x; });
+        for (; run < end; ++run) {
+            const int a = std::max<int>(run->start, sx);
+            const int b = std::min<int>(run->start + run->length, sxEnd);
+            if (run->start >= sxEnd) break;
+            if (b <= a) continue;
+            Copy(dst + 3 * (a + shift), src + 3 * static_cast<ptrdiff_t>(a), 3 * static_cast<size_t>(b - a));
+        }
+    }
+}
+
+void CopyCutRowsPlain(const Run* runs, const uint32_t* rowStart, const BYTE* src, size_t srcStride, BYTE* dst,
+                      size_t dstStride, int bottomRow, int rows, int sx, int sxEnd, ptrdiff_t shift)
+{
+    CopyCutRowsWith<CopyRun>(runs, rowStart, src, srcStride, dst, dstStride, bottomRow, rows, sx, sxEnd, shift);
+}
+
+__attribute__((target("avx2"))) void CopyCutRowsWide(const Run* runs, const uint32_t* rowStart, const BYTE* src,
+                                                     size_t srcStride, BYTE* dst, size_t dstStride, int bottomRow,
+                                                     int rows, int sx, int sxEnd, ptrdiff_t shift)
+{
+    for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
+        const int y = bottomRow - row;
+        const Run* run = runs + rowStart[y];
+        const Run* end = runs + rowStart[y + 1];
+        if (sx > 0 && end - run > 8)
+            run = std::lower_bound(run, end, sx, [](const Run& r, int x) { return r.start + r.length <= x; });
+        for (; run < end; ++run) {
+            const int a = std::max<int>(run->start, sx);
+            const int b = std::min<int>(run->start + run->length, sxEnd);
+            if (run->start >= sxEnd) break;
+            if (b <= a) continue;
+            CopyRunWide(dst + 3 * (a + shift), src + 3 * static_cast<ptrdiff_t>(a), 3 * static_cast<size_t>(b - a));
+        }
+    }
+}
+
+using CopyCutRowsFn = void (*)(const Run*, const uint32_t*, const BYTE*, size_t, BYTE*, size_t, int, int, int, int, ptrdiff_t);
+
+CopyCutRowsFn CopyCutRows()
+{
+    __builtin_cpu_init();
+    static const CopyCutRowsFn chosen = __builtin_cpu_supports("avx2") ? &CopyCutRowsWide : &CopyCutRowsPlain;
+    return chosen;
+}
+
 using CopyRowsFn = void (*)(const Run*, const uint32_t*, const BYTE*, size_t, BYTE*, size_t, int, int);
 
 CopyRowsFn ChooseCopyRows()
@@ -564,25 +623,8 @@ void CDIB::BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, 
         return;
     }
     if (cache) {
-        const int sxEnd = sx + width;
-        const Run* runs = cache->runs.data();
-        const ptrdiff_t shift = tx - sx;   // target column of source column c is c + shift
-        for (int row = 0; row < height; ++row, src += srcStride, dst += dstStride) {
-            const int y = sy + height - 1 - row;   // picture row of this bottom-up step
-            const Run* run = runs + cache->rowStart[y];
-            const Run* end = runs + cache->rowStart[y + 1];
-            if (sx > 0 && end - run > 8)
-                run = std::lower_bound(run, end, sx, [](const Run& r, int x) { return r.start + r.length <= x; });
-            for (; run < end; ++run) {
-                int a = run->start;
-                int b = a + run->length;
-                if (a >= sxEnd) break;
-                if (b <= sx) continue;
-                if (a < sx) a = sx;
-                if (b > sxEnd) b = sxEnd;
-                CopyRun(dst + 3 * (a + shift), src + 3 * a, 3 * static_cast<size_t>(b - a));
-            }
-        }
+        CopyCutRows()(cache->runs.data(), cache->rowStart.data(), src, srcStride, dst, dstStride, sy + height - 1, height, sx,
+                      sx + width, tx - sx);
         return;
     }
     // No cache (borrowed pixels, or no memory for one): compare pixel by pixel.

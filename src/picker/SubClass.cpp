@@ -101,39 +101,28 @@ CCategorySubClass::~CCategorySubClass() { Attach(nullptr); }
 CToolSubClass::~CToolSubClass() { Attach(nullptr); }
 CStartSubClass::~CStartSubClass() { Attach(nullptr); }
 
+namespace {
+
 // Each array is made on first use, just after its kind's map, so the map
 // outlives the objects, which leave it when they are destroyed.
-CStickerSubClass* StickerSubClasses()
+template <class Kind, int Count, CSubClass::Map& (*MapOfKind)()>
+Kind* MadeAfterTheirMap()
 {
-    static CSubClass::Map& map = StickerMap();
-    static CStickerSubClass objects[kStickerSubClasses];
+    static CSubClass::Map& map = MapOfKind();
+    static Kind objects[Count];
     (void)map;
     return objects;
 }
 
+}  // namespace
+
+CStickerSubClass* StickerSubClasses() { return MadeAfterTheirMap<CStickerSubClass, kStickerSubClasses, StickerMap>(); }
 CCategorySubClass* CategorySubClasses()
 {
-    static CSubClass::Map& map = CategoryMap();
-    static CCategorySubClass objects[kCategorySubClasses];
-    (void)map;
-    return objects;
+    return MadeAfterTheirMap<CCategorySubClass, kCategorySubClasses, CategoryMap>();
 }
-
-CToolSubClass* ToolSubClasses()
-{
-    static CSubClass::Map& map = ToolMap();
-    static CToolSubClass objects[kToolSubClasses];
-    (void)map;
-    return objects;
-}
-
-CStartSubClass* StartSubClasses()
-{
-    static CSubClass::Map& map = StartMap();
-    static CStartSubClass objects[kStartSubClasses];
-    (void)map;
-    return objects;
-}
+CToolSubClass* ToolSubClasses() { return MadeAfterTheirMap<CToolSubClass, kToolSubClasses, ToolMap>(); }
+CStartSubClass* StartSubClasses() { return MadeAfterTheirMap<CStartSubClass, kStartSubClasses, StartMap>(); }
 
 namespace {
 

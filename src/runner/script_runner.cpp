@@ -200,6 +200,12 @@ void ScriptRunner::RunNext()
         return;
     }
     m_inputPending = false;
+    // The next line does not wait for the release: while a key of the key
+    // table holds its button's pressed face, a shot shows that face.
+    if (m_keyToRelease) {
+        headless::KeyUp(m_keyToRelease);
+        m_keyToRelease = 0;
+    }
     FlushTrace();
     if (m_next >= m_commands.size()) {
         Finish();
@@ -241,7 +247,8 @@ bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
         headless::ReleaseButton(ButtonIndex(command.button));
         return true;
     case CommandKind::Key:
-        headless::Key(KeyCode(command.key));
+        m_keyToRelease = KeyCode(command.key);
+        headless::KeyDown(m_keyToRelease);
         return true;
     case CommandKind::Wait:
         *nextDelay = static_cast<uint32_t>(command.ms);

@@ -66,6 +66,7 @@ private:
     size_t m_next = 0;
     bool m_inputPending = false;     // the last line gave input the program may not have taken yet
     uint32_t m_inputTime = 0;
+    int m_keyToRelease = 0;          // a key line's key, released once its press has been taken
     bool m_finished = false;
     std::string m_error;
 

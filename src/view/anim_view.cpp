@@ -34,8 +34,13 @@ void CAnimView::Compose(const RECT* area)
     if (area && !IntersectRect(&clip, &clip, area)) return;
     background->Blit(buffer, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, clip.left, clip.top,
                      NO_KEY);
+    // Most sprites of a small area lie outside it: they are passed over here,
+    // without the call that would find the same.
     CSpriteList& sprites = m_pDoc->GetSpriteList();
-    for (CSprite* sprite = sprites.First(); sprite; sprite = sprites.Next()) sprite->Draw(buffer, &clip);
+    for (CSprite* sprite = sprites.First(); sprite; sprite = sprites.Next()) {
+        const RECT r = sprite->GetRect();
+        if (r.left < clip.right && clip.left < r.right && r.top < clip.bottom && clip.top < r.bottom) sprite->Draw(buffer, &clip);
+    }
 }
 
 // The document has just cleared the page for a new background: a sticker
@@ -157,7 +162,11 @@ void CAnimView::OnMouseMove(HWND window, WPARAM, int x, int y)
     }
     const int kind = g_cursorSet.GetKind();
     if (kind == CURSOR_REMOVE || kind == CURSOR_FLIP) return;
-    g_cursorSet.SetKind(FindAt(x, y) ? CURSOR_HAND : CURSOR_ARROW);
+    // Set at once: the cursor update of this move came before it, and the
+    // next comes only with the next move. A pointer that comes to rest on a
+    // sticker in one move (a quick hand, a desktop that merges moves) would
+    // show the arrow over it until then.
+    g_cursorSet.Select(FindAt(x, y) ? CURSOR_HAND : CURSOR_ARROW);
 }
 
 void CAnimView::OnLButtonUp(HWND window, WPARAM, int, int)
@@ -187,7 +196,10 @@ int CAnimView::Drop(HWND window, bool offerHint)
     ReleaseCapture();
     ClipCursor(nullptr);
     const int wasNew = g_cursorSet.EndPlacement();
-    g_cursorSet.SetKind(CURSOR_HAND);
+    // The pointer is on the sticker just let go: the open hand at once, not
+    // the closed one (or, after a placement, whatever it showed before)
+    // until the next move.
+    g_cursorSet.Select(CURSOR_HAND);
     CSoundEffect(window, kStickSound);
     if (wasNew && offerHint) ShowHintOnce(window, &bShowMoveStkr, "MoveStkrDialogBkg");
     return 1;

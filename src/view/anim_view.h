@@ -51,7 +51,6 @@ public:
     void RemoveAll();
 
     int IsDragging() const { return m_dragging; }
-    CSprite* GetDragSprite() const { return m_pDragSprite; }
 
     // A new buffer for the page's new background, all of it stale; 1, or 0
     // when the buffer cannot be made.
@@ -61,8 +60,6 @@ public:
     // Repaints the whole page into the page window now, and marks it stale
     // once more for the next idle redraw.
     void Refresh();
-
-    CAnimDoc* GetDocument() const { return m_pDoc; }
 
 protected:
     // The sprite at the point on the current page, or null.

@@ -12,6 +12,7 @@
 #include "platform/resource_table.h"
 #include "platform/resources.h"
 #include "platform/window_internal.h"
+#include "support/headless_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override
     {
-        plat::headless::Reset();
-        ASSERT_NE(plat::StartBackend("headless", 1024, 768), nullptr);
-        plat::ResetWindowSystem();
+        HeadlessTest::SetUp();
         RegisterProgramResources();
         m_previous = fs::current_path();
         m_folder = fs::temp_directory_path() / ("plumwik_app_shell_" + std::to_string(getpid()));
@@ -55,20 +54,7 @@ protected:
         g_pApplication = nullptr;
         fs::current_path(m_previous);
         fs::remove_all(m_folder);
-        plat::ResetWindowSystem();
-        plat::StopBackend();
-        plat::headless::Reset();
-    }
-
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        plat::FlushScreen();
+        HeadlessTest::TearDown();
     }
 
     int ChildrenOfClass(const char* className) const

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -90,9 +91,22 @@ protected:
     HINSTANCE m_instance = nullptr;
 };
 
+// A dialog that a test's actions failed to end (a failed check inside one
+// stops it half way) would wait for ever: long after, its loop is ended, and
+// the test fails instead of hanging.
+constexpr uint32_t kGiveUpMs = 10000;
+
 INT_PTR Show(HWND owner)
 {
-    return ShowBitmapDialog(owner, DIALOG_PICTURE, OkDialogProc, "NewStkrDialogBkg");
+    auto standing = std::make_shared<bool>(true);
+    const uint32_t start = plat::headless::Now();
+    plat::headless::ScheduleAction(start + kGiveUpMs, [standing] {
+        if (*standing) PostQuitMessage(0);
+    });
+    const INT_PTR result = ShowBitmapDialog(owner, DIALOG_PICTURE, OkDialogProc, "NewStkrDialogBkg");
+    *standing = false;
+    EXPECT_LT(plat::headless::Now() - start, kGiveUpMs) << "the dialog was still open";
+    return result;
 }
 
 TEST_F(PictureDialogTest, ShowsThePictureAndTheButtonFacesAndClosesWithOk)

@@ -2,6 +2,7 @@
 // server with the sdl backend: Alt+F4 takes the dialog away as Escape and the
 // program stays; SIGTERM ends the dialog and closes the program in order, its
 // page saved.
+#include "program_process.h"
 #include "temp_runtime.h"
 #include "xsession.h"
 
@@ -15,9 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #ifdef PLUMWIK_PROGRAM_PATH
@@ -29,45 +28,6 @@ using desktop_test::XSession;
 using desktop_test::XvfbAvailable;
 
 constexpr const char* kTitle = "Plumwik 3";
-
-class Program {
-public:
-    explicit Program(const fs::path& folder)
-    {
-        m_pid = fork();
-        if (m_pid != 0) return;
-        setpgid(0, 0);
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        int out = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) dup2(out, 2);
-        execl(PLUMWIK_PROGRAM_PATH, PLUMWIK_PROGRAM_PATH, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ~Program()
-    {
-        if (m_pid > 0) {
-            kill(-m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    void Signal(int signal) const { kill(m_pid, signal); }
-    bool WaitForExit(int ms, int* code)
-    {
-        for (int waited = 0; m_pid > 0 && waited <= ms; waited += 10) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
 
 class CloseRequests : public ::testing::Test {
 protected:
@@ -87,7 +47,7 @@ protected:
     bool WaitForWindow()
     {
         for (int i = 0; i < 500; ++i) {
-            if (m_x.FindWindow(kTitle)) return true;
+            if (m_x.FindShownWindow(kTitle)) return true;
             usleep(20000);
         }
         return false;
@@ -143,7 +103,7 @@ protected:
 
 TEST_F(CloseRequests, AltF4DuringAPictureDialogIsItsEscape)
 {
-    Program program(m_folder);
+    ProgramProcess program(m_folder);
     std::vector<uint8_t> page;
     ASSERT_TRUE(OpenAboutOverThePage(&page));
     Key("alt+F4");
@@ -163,7 +123,7 @@ TEST_F(CloseRequests, AltF4DuringAPictureDialogIsItsEscape)
 // the program closes.
 TEST_F(CloseRequests, TheWindowManagersCloseDuringAPictureDialogIsItsEscape)
 {
-    Program program(m_folder);
+    ProgramProcess program(m_folder);
     std::vector<uint8_t> page;
     ASSERT_TRUE(OpenAboutOverThePage(&page));
     const std::string close = std::string("'" DESKTOP_SEND_CLOSE "' ") + std::to_string(m_x.FindWindow(kTitle));
@@ -180,7 +140,7 @@ TEST_F(CloseRequests, TheWindowManagersCloseDuringAPictureDialogIsItsEscape)
 
 TEST_F(CloseRequests, SigtermDuringAPictureDialogEndsItAndClosesInOrder)
 {
-    Program program(m_folder);
+    ProgramProcess program(m_folder);
     std::vector<uint8_t> page;
     ASSERT_TRUE(OpenAboutOverThePage(&page));
     fs::remove_all(m_folder / "save3" );   // the about command saved the page; the close must again

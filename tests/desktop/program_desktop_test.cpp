@@ -1,22 +1,19 @@
 // The program itself on a real X server with the sdl backend: full screen,
 // the title, Enter, a sticker placed with the mouse, Alt+F4, a second copy.
 #include "imaging/dib.h"
+#include "program_process.h"
 #include "temp_runtime.h"
 #include "xsession.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #ifdef PLUMWIK_PROGRAM_PATH
@@ -29,45 +26,6 @@ using desktop_test::XvfbAvailable;
 
 constexpr int kWait = 10000;
 constexpr const char* kTitle = "Plumwik 3";
-
-// plumwik started in a folder of its own, as run.sh starts it.
-class ProgramProcess {
-public:
-    explicit ProgramProcess(const fs::path& folder)
-    {
-        m_pid = fork();
-        if (m_pid != 0) return;
-        setpgid(0, 0);
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        int out = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) dup2(out, 2);
-        execl(PLUMWIK_PROGRAM_PATH, PLUMWIK_PROGRAM_PATH, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ~ProgramProcess()
-    {
-        if (m_pid > 0) {
-            kill(-m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool WaitForExit(int ms, int* code)
-    {
-        for (int waited = 0; m_pid > 0 && waited <= ms; waited += 10) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
 
 int32_t LittleEndian(const std::string& bytes, size_t at)
 {
@@ -102,7 +60,7 @@ protected:
     unsigned long WaitForWindow()
     {
         for (int i = 0; i < kWait / 20; ++i) {
-            if (unsigned long window = m_x.FindWindow(kTitle)) return window;
+            if (unsigned long window = m_x.FindShownWindow(kTitle)) return window;
             usleep(20000);
         }
         return 0;

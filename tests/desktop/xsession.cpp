@@ -185,6 +185,20 @@ unsigned long XSession::FindWindow(const std::string& name) const
     return 0;
 }
 
+unsigned long XSession::FindShownWindow(const std::string& name) const
+{
+    const std::string tree = Output("xwininfo -root -tree 2>/dev/null");
+    const std::string quoted = "\"" + name + "\"";
+    for (size_t pos = 0; (pos = tree.find(quoted, pos)) != std::string::npos; pos += quoted.size()) {
+        const size_t lineStart = tree.rfind('\n', pos) + 1;
+        const unsigned long value = std::strtoul(tree.substr(lineStart, pos - lineStart).c_str(), nullptr, 16);
+        if (value && Output("xwininfo -id " + std::to_string(value) + " 2>/dev/null").find("IsViewable") !=
+                         std::string::npos)
+            return value;
+    }
+    return 0;
+}
+
 Probe::Probe(const std::string& logPath, const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv{DESKTOP_PROBE, "--log", logPath};

@@ -37,6 +37,9 @@ public:
 
     // The X window id of the first window with that exact name; 0 when none.
     unsigned long FindWindow(const std::string& name) const;
+    // The same, among the windows of that name the one on the screen: while
+    // the program sets up, SDL may make and drop hidden windows of its name.
+    unsigned long FindShownWindow(const std::string& name) const;
 
 private:
     pid_t m_server = -1;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -347,6 +348,42 @@ TEST_F(Desktop, AMessageFromAnotherThreadWakesTheWaitingLoop)
     Xdotool("windowfocus " + root);
     EXPECT_TRUE(WaitForLine(m_log, "main WM_ACTIVATEAPP 0", kWait)) << Dump();
     EXPECT_TRUE(WaitForLine(m_log, "main message from another thread", kWait)) << Dump();
+}
+
+// The focus goes away some 400 ms after a box of the active program closed,
+// and comes back: a busy window manager's late answer to the box's going.
+// The program is not deactivated by it; a focus that stays away after a box
+// deactivates it all the same.
+TEST_F(Desktop, AFocusLossJustAfterABoxIsADeactivationOnlyWhenTheFocusStaysAway)
+{
+    auto probe = StartProbe();
+    const unsigned long window = m_x.FindWindow(kTitle);
+    ASSERT_NE(window, 0u);
+    const std::string root = m_x.Output("xwininfo -root | awk '/Window id:/{print $4}'");
+    auto answerBox = [this] {
+        Xdotool("key m");
+        const unsigned long box = WaitForBox();
+        ASSERT_NE(box, 0u) << "no message box\n" << Dump();
+        Xdotool("key --window " + std::to_string(box) + " Return");
+    };
+    answerBox();
+    ASSERT_TRUE(WaitForLine(m_log, "box 1", kWait)) << Dump();
+    Xdotool("windowfocus " + root);
+    usleep(400000);
+    Xdotool("windowfocus " + std::to_string(window));
+    usleep(2000000);
+    EXPECT_FALSE(HasLine(m_log, "main WM_ACTIVATEAPP 0")) << Dump();
+
+    answerBox();
+    bool answered = false;
+    for (int i = 0; i < 500 && !answered; ++i) {
+        const auto lines = ReadLines(m_log);
+        answered = std::count(lines.begin(), lines.end(), "box 1") == 2;
+        if (!answered) usleep(20000);
+    }
+    ASSERT_TRUE(answered) << Dump();
+    Xdotool("windowfocus " + root);
+    EXPECT_TRUE(WaitForLine(m_log, "main WM_ACTIVATEAPP 0", kWait)) << Dump();
 }
 
 // With a window manager the desktop's own minimising and focus are in play.

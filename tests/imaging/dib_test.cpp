@@ -374,6 +374,51 @@ TEST(DIBBlit, ChangedPixelsShowInTheNextKeyedCopy)
     EXPECT_EQ(AllPixels(target), std::vector<DWORD>(16, 1u));
 }
 
+// A keyed copy of part of each row (a sprite cut by the redrawn area) against
+// the pixel-by-pixel rule, plain and mirrored, for cut widths around the copy
+// routines' block sizes; then again after pixels changed, which the cached runs must follow.
+TEST(DIBBlit, KeyedCopiesOfPartRowsMatchThePixelRule)
+{
+    constexpr int kW = 45, kH = 5;
+    CDIB source(kW, kH);
+    auto picture = [](int x, int y) { return (x * 7 + y * 3) % 5 == 0 || (x > 20 && x < 26) ? kMagenta : testsupport::Pattern(x, y); };
+    Fill(source, picture);
+    struct Cut {
+        int sx, width;
+    };
+    const Cut cuts[] = {{0, 10}, {1, 11}, {3, 12}, {2, 21}, {5, 22}, {4, 33}, {1, 44}, {0, kW}, {34, 11}, {12, 20}};
+    auto check = [&](const char* stage) {
+        for (const Cut& cut : cuts) {
+            for (bool mirrored : {false, true}) {
+                CDIB target(kW + 4, kH + 2);
+                Fill(target, [](int x, int y) { return 0x010000u * x + y; });
+                const int tx = 3, ty = 1;
+                if (mirrored)
+                    source.BlitMirrored(&target, tx, ty, cut.width, kH - 1, cut.sx, 1, kMagenta);
+                else
+                    source.Blit(&target, tx, ty, cut.width, kH - 1, cut.sx, 1, kMagenta);
+                for (int y = 0; y < kH + 2; ++y)
+                    for (int x = 0; x < kW + 4; ++x) {
+                        DWORD expected = 0x010000u * x + y;
+                        const int i = x - tx, j = y - ty;
+                        if (i >= 0 && i < cut.width && j >= 0 && j < kH - 1) {
+                            DWORD v = 0;
+                            const int column = cut.sx + i;
+                            ASSERT_TRUE(mirrored ? source.GetMirroredPixel(column, 1 + j, &v) : source.GetPixel(column, 1 + j, &v));
+                            if (v != kMagenta) expected = v;
+                        }
+                        ASSERT_EQ(Pixel(target, x, y), expected)
+                            << stage << " sx " << cut.sx << " width " << cut.width << (mirrored ? " mirrored" : "") << " at " << x << "," << y;
+                    }
+            }
+        }
+    };
+    check("first");
+    for (int x = 0; x < kW; x += 4) SetPixel(source, x, 2, x % 8 ? kMagenta : 0x00123456);
+    SetPixel(source, 23, 3, 0x00654321);   // inside the wide transparent band
+    check("after a change");
+}
+
 // Borrowed pixels (a DIB section) can change without the image knowing: the
 // copy must always read them as they are.
 TEST(DIBBlit, BorrowedPixelsAreReadAsTheyAre)

@@ -98,18 +98,23 @@ TEST_F(PickerScreenTest, PageLabelFollowsThePage)
     g_PageIndex.SetPage(1);
 }
 
+// What the category command does to the buttons when the first category
+// was the current one.
+void ChooseCategoryFromTheFirst(int category)
+{
+    SendMessageA(g_mainScreen.ButtonWindow(1009), BM_SETSTATE, 1, 0);
+    g_mainScreen.m_nCategory = category;
+    for (const ButtonRecord& record : g_mainScreen.m_StickerButtons) {
+        SendMessageA(record.m_hWnd, BM_SETSTATE, 1, 0);
+        SendMessageA(record.m_hWnd, BM_SETSTATE, 0, 0);
+        SendMessageA(record.m_hWnd, BM_SETSTATE, 1, 0);
+    }
+}
+
 TEST_F(PickerScreenTest, StickerButtonsShowTheCurrentCategory)
 {
     ShowMainScreen();
-    // What the category command does to the buttons.
-    SendMessageA(g_mainScreen.ButtonWindow(1009), BM_SETSTATE, 1, 0);
-    g_mainScreen.m_nCategory = 1011;
-    for (int j = 0; j < 28; ++j) {
-        HWND b = g_mainScreen.m_StickerButtons[j].m_hWnd;
-        SendMessageA(b, BM_SETSTATE, 1, 0);
-        SendMessageA(b, BM_SETSTATE, 0, 0);
-        SendMessageA(b, BM_SETSTATE, 1, 0);
-    }
+    ChooseCategoryFromTheFirst(1011);
     InvalidateRect(g_mainScreen.ButtonWindow(1011), nullptr, FALSE);
     Pump();
     for (int j = 0; j < 28; ++j) {
@@ -131,14 +136,7 @@ TEST_F(PickerScreenTest, DamagedThumbnailLeavesItsButtonBlank)
     testsupport::WriteBytes(damaged, good);
     EXPECT_TRUE(g_stickerPanel.Face(28)->IsEmpty());
 
-    SendMessageA(g_mainScreen.ButtonWindow(1009), BM_SETSTATE, 1, 0);
-    g_mainScreen.m_nCategory = 1010;
-    for (int j = 0; j < 28; ++j) {
-        HWND b = g_mainScreen.m_StickerButtons[j].m_hWnd;
-        SendMessageA(b, BM_SETSTATE, 1, 0);
-        SendMessageA(b, BM_SETSTATE, 0, 0);
-        SendMessageA(b, BM_SETSTATE, 1, 0);
-    }
+    ChooseCategoryFromTheFirst(1010);
     Pump();
     const ButtonRecord& blank = g_mainScreen.m_StickerButtons[0];
     // The frame behind the button, not the first category's thumbnail.

@@ -225,6 +225,23 @@ std::vector<Scenario> Scenarios()
               EXPECT_LE(middle.y, kPageTop + kPageH);
           }}}});
 
+    // Dragged against the page's left edge and let go there, the pointer is
+    // at the edge, on the sticker: a right click flips it.
+    table.push_back({"AfterADragAgainstTheEdgeThePointerIsOnTheSticker",
+        [](const ProgramFolder& f) {
+            AllHintsSeen(f);
+            PutPage(f, 1, {Centred(0, {300, 300})});
+        },
+        {{kStart + MoveTo({300, 300}) + "press left\n" + MoveTo({150, 300}) + MoveTo({20, 300}) +
+              "release left\nclick right\nwait 50\n",
+          [](const ProgramFolder& f) {
+              PageFile page = f.Page(1);
+              ASSERT_EQ(page.stickers.size(), 1u);
+              EXPECT_EQ(Middle(page.stickers[0]).x, kPageLeft) << "held at the left edge";
+              EXPECT_EQ(page.stickers[0].flipped, 1);
+              EXPECT_EQ(CountOf(f.Traced("sound "), "sound FlipWAVE"), 1);
+          }}}});
+
     table.push_back({"FlippingByRightClickAndWithTheFlipTool",
         [](const ProgramFolder& f) {
             AllHintsSeen(f, /*flip*/ 1, /*remove*/ 0);
@@ -297,6 +314,24 @@ std::vector<Scenario> Scenarios()
               PageFile page = f.Page(1);
               EXPECT_TRUE(page.valid);
               EXPECT_TRUE(page.stickers.empty());
+          }}}});
+
+    // Clearing the page ends the tool that was active: its button is
+    // released, and over the page the pointer no longer shows the tool.
+    table.push_back({"ClearingEndsTheActiveTool",
+        [](const ProgramFolder& f) {
+            AllHintsSeen(f);
+            PutPage(f, 1, {Centred(0, {400, 300})});
+        },
+        {{kStart + MoveTo({400, 300}) + "key R\nwait 50\n" + MoveTo(kClearButton) + "click left\nwait 300\n"
+              "trace after.txt\n" + MoveTo({500, 400}) + "wait 20\n" + MoveTo({600, 450}) + "wait 20\n"
+              "shot cleared.png\n",
+          [](const ProgramFolder& f) {
+              EXPECT_NE(IndexOf(f.Traced("cursor "), "RemoveCursor"), -1);
+              EXPECT_EQ(f.Read("after.txt").find("RemoveCursor"), std::string::npos) << f.Read("after.txt");
+              const CellImageDesc& remove = ToolButtonTable[4];
+              EXPECT_LT(FaceAt(f.Shot("cleared.png"), {546, 15}, remove.m_strFile, ToolFaceCells[0]), kSame);
+              EXPECT_TRUE(f.Page(1).stickers.empty());
           }}}});
 
     // Page 1 is where a start begins; next goes 1, 2, 0, 1 and previous back.
@@ -469,6 +504,73 @@ std::vector<Scenario> Scenarios()
               EXPECT_LT(FaceAt(f.Shot("sticker_pressed.png"), corner, thumb, ThumbnailCells[2]), kSame);
               EXPECT_LT(FaceAt(f.Shot("sticker_selected.png"), corner, thumb, ThumbnailCells[3]), kSame);
               EXPECT_EQ(CountOf(f.Traced("sound "), "sound SelectWAVE"), 1);
+          }}}});
+
+    // One move onto a sticker shows the hand, one move off it the arrow:
+    // the pointer may come to rest there after a single move.
+    table.push_back({"ThePointerShowsTheHandAsSoonAsItRestsOnASticker",
+        [](const ProgramFolder& f) {
+            AllHintsSeen(f);
+            PutPage(f, 1, {Centred(0, {400, 300})});
+        },
+        {{kStart + MoveTo({700, 500}) + "wait 20\ntrace onto.txt\n" + MoveTo({400, 300}) +
+              "wait 20\ntrace off.txt\n" + MoveTo({700, 500}) + "wait 20\n",
+          [](const ProgramFolder& f) {
+              EXPECT_NE(f.Read("onto.txt").find("cursor HandCursor"), std::string::npos) << f.Read("onto.txt");
+              EXPECT_NE(f.Read("off.txt").find("cursor ArrowCursor"), std::string::npos) << f.Read("off.txt");
+          }}}});
+
+    // A sticker let go after a drag, or stuck on the page after it hung at
+    // the mouse: the pointer rests on it and shows the open hand at once.
+    table.push_back({"LettingGoOfAStickerShowsTheOpenHand",
+        [](const ProgramFolder& f) {
+            AllHintsSeen(f);
+            PutPage(f, 1, {Centred(0, {400, 300})});
+        },
+        {{kStart + MoveTo({400, 300}) + "press left\n" + MoveTo({450, 320}) + "trace released.txt\nrelease left\n"
+              "wait 20\n" + MoveTo(StickerButton(2)) + "click left\n" + MoveTo({650, 450}) +
+              "trace stuck.txt\nclick left\nwait 20\n",
+          [](const ProgramFolder& f) {
+              EXPECT_NE(IndexOf(f.Traced("cursor "), "HandCursor2"), -1) << "held with the closed hand";
+              EXPECT_NE(f.Read("released.txt").find("cursor HandCursor\n"), std::string::npos)
+                  << f.Read("released.txt");
+              EXPECT_NE(f.Read("stuck.txt").find("cursor HandCursor\n"), std::string::npos) << f.Read("stuck.txt");
+          }}}});
+
+    // A key shows its button pressed for a moment, then does what the button
+    // does.
+    table.push_back({"AKeyShowsItsButtonPressedBeforeItActs",
+        [](const ProgramFolder& f) {
+            AllHintsSeen(f);
+            PutPage(f, 1, {Centred(0, {400, 300})});
+        },
+        {{kStart + "key C\nshot pressed.png\nwait 300\nshot cleared.png\n",
+          [](const ProgramFolder& f) {
+              const CellImageDesc& clear = ToolButtonTable[2];
+              Spot corner{416, 15};
+              Picture pressed = f.Shot("pressed.png");
+              EXPECT_LT(FaceAt(pressed, corner, clear.m_strFile, ToolFaceCells[1]), kSame);
+              EXPECT_LT(StickerAt(pressed, 0, {400, 300}), kSame) << "not cleared yet";
+              Picture cleared = f.Shot("cleared.png");
+              EXPECT_LT(FaceAt(cleared, corner, clear.m_strFile, ToolFaceCells[0]), kSame);
+              EXPECT_GT(StickerAt(cleared, 0, {400, 300}), kDifferent);
+          }}}});
+
+    // The remove tool's cursor over the page; the about picture opens under
+    // the pointer: over the picture and its OK button the pointer is the
+    // arrow, and back over the page the tool's cursor again.
+    table.push_back({"APictureDialogShowsTheArrow",
+        [](const ProgramFolder& f) { AllHintsSeen(f); },
+        {{kStart + MoveTo({500, 300}) + "key R\nwait 50\n" + MoveTo({520, 310}) + "key I\nwait 200\n"
+              "trace dialog.txt\n" + MoveTo({512, 524}) + "wait 20\ntrace after.txt\nkey Return\nwait 50\n" +
+              MoveTo({800, 600}) + "wait 20\n",
+          [](const ProgramFolder& f) {
+              auto opened = f.Traced("cursor ");
+              ASSERT_FALSE(opened.empty());
+              EXPECT_NE(IndexOf(opened, "RemoveCursor"), -1);
+              EXPECT_EQ(opened.back(), "cursor ArrowCursor") << "as the picture opened";
+              EXPECT_EQ(f.Read("dialog.txt").find("RemoveCursor"), std::string::npos) << f.Read("dialog.txt");
+              EXPECT_NE(f.Read("after.txt").find("cursor RemoveCursor"), std::string::npos) << f.Read("after.txt");
           }}}});
 
     // No save folder (a plain file in its place): the child plays on, the

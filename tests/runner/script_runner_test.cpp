@@ -278,6 +278,28 @@ TEST_F(ScriptRunnerTest, TheFirstLineWaitsForTheLoopNotForStartUpsPauses)
     }
 }
 
+// The line after a key runs once the key's press has been taken: a shot then
+// shows the pressed face the key holds, and the click it gave after it.
+TEST_F(ScriptRunnerTest, AShotRightAfterAKeyShowsTheFaceItHolds)
+{
+    for (DemoLoop loop : {DemoLoop::Blocking, DemoLoop::Polling}) {
+        EXPECT_EQ(Run("key H\n"
+                      "shot FILE/held.png\n"
+                      "wait 150\n"
+                      "shot FILE/after.png\n",
+                      DemoOptions{loop}),
+                  "");
+        runner::RgbImage held = Shot("held.png");
+        EXPECT_EQ(held.Pixel(150, 150), kDemoFacePressed);
+        EXPECT_EQ(held.Pixel(120, 320), kDemoBackground);   // not counted yet
+        runner::RgbImage after = Shot("after.png");
+        EXPECT_EQ(after.Pixel(150, 150), kDemoFaceUp);
+        EXPECT_EQ(after.Pixel(120, 320), kDemoCountColour);
+        plat::ResetWindowSystem();
+        plat::headless::Reset();
+    }
+}
+
 TEST_F(ScriptRunnerTest, AKeyDuringAHeldPressedFaceIsTakenAfterIt)
 {
     for (DemoLoop loop : {DemoLoop::Blocking, DemoLoop::Polling}) {

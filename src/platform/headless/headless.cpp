@@ -63,6 +63,8 @@ struct State {
     std::condition_variable clockSignal;
 
     POINT pointer{0, 0};
+    bool clipping = false;             // the program confines the pointer to clip
+    RECT clip{};
     std::function<bool()> idleHook;
     std::function<void()> firstIdle;
 
@@ -136,10 +138,19 @@ void NoteIdle()
     action();
 }
 
+// As on a desktop, a pointer confined by the program cannot be moved beyond
+// the confinement: it stays at its edge, and is there when the confinement
+// ends (the next click lands there, not where the script pointed).
 void NotePointer(const Event& e)
 {
-    if (e.kind == EventKind::MouseMove || e.kind == EventKind::ButtonDown || e.kind == EventKind::ButtonUp)
-        H().pointer = POINT{e.x, e.y};
+    if (e.kind != EventKind::MouseMove && e.kind != EventKind::ButtonDown && e.kind != EventKind::ButtonUp) return;
+    State& h = H();
+    POINT p{e.x, e.y};
+    if (h.clipping && h.clip.right > h.clip.left && h.clip.bottom > h.clip.top) {
+        p.x = std::clamp<LONG>(p.x, h.clip.left, h.clip.right - 1);
+        p.y = std::clamp<LONG>(p.y, h.clip.top, h.clip.bottom - 1);
+    }
+    h.pointer = p;
 }
 
 // Index of the earliest scheduled item due by `limit`, or -1.
@@ -454,6 +465,12 @@ void WarpPointer(int x, int y)
 
 void ClipPointer(const RECT* rect)
 {
+    {
+        State& h = H();
+        std::lock_guard<std::mutex> guard(h.lock);
+        h.clipping = rect != nullptr;
+        if (rect) h.clip = *rect;
+    }
     TraceEntry e;
     e.kind = TraceKind::ClipPointer;
     e.value = rect ? 1 : 0;
@@ -566,6 +583,7 @@ void Reset()
     }
     h.now = 0;
     h.pointer = POINT{0, 0};
+    h.clipping = false;
     h.idleHook = nullptr;
     h.firstIdle = nullptr;
     h.answers.clear();

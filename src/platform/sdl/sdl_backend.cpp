@@ -5,8 +5,8 @@
 // Full screen never changes the monitor's mode: the window is made as large as
 // the monitor and the screen image is letterboxed into it. The window is sized
 // to the desktop at (0, 0) itself, since SDL's desktop full-screen flag alone
-// does nothing without a window manager; the flag is set as well, for the
-// window managers that keep their panels above ordinary windows. A program
+// does nothing without a window manager; where one runs, the flag is set as
+// well, for the window managers that keep their panels above ordinary windows. A program
 // that dies leaves the desktop as it was, since nothing was switched.
 //
 // The window stays hidden until the core first shows something (or full
@@ -96,6 +96,12 @@ bool DrawsWithProcessor(SDL_Renderer* renderer)
 // backend scales the changed rectangles into the window surface itself and
 // sends only them, instead of scaling and sending the whole monitor for
 // every change as a software renderer does.
+//
+// Whether there is a card is decided before any renderer is made: trying an
+// OpenGL renderer on a machine without one loads Mesa's processor-drawn
+// OpenGL (about 50 MB, which stays mapped after the renderer is gone) and
+// takes a tenth of a second of start-up. SDL_RENDER_DRIVER chooses either
+// way by hand: "software" the processor, any other name that renderer.
 SDL_Renderer* CreateRenderer(SDL_Window* window, bool* direct)
 {
     *direct = false;
@@ -104,7 +110,9 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool* direct)
         // A renderer named by the user is taken as it is.
         SDL_Renderer* chosen = SDL_CreateRenderer(window, -1, 0);
         if (chosen) return chosen;
-    } else if (!named) {
+    } else if (!named && GraphicsCardDraws(window)) {
+        // The card may still turn out to be drawn by the processor (a
+        // driver that is missing, a display reached over the network).
         SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         if (accelerated && !DrawsWithProcessor(accelerated)) return accelerated;
         if (accelerated) SDL_DestroyRenderer(accelerated);
@@ -392,6 +400,42 @@ bool ReportActive(int active, Event* out)
     return true;
 }
 
+// A box's window takes the focus from ours and ours asks for it back at
+// once, but the loss may still arrive a good while after the box has gone: a
+// busy window manager answers late, and SDL itself holds a focus change back
+// for a moment in case it is undone. So for a while after the box a loss is
+// not reported, and then the focus as it has settled decides.
+constexpr Uint32 kFocusSettleMs = 1500;
+constexpr Sint32 kFocusSettledCode = 1;   // the wake event's code when the while is over
+
+bool FocusSettling()
+{
+    return g_state.focusSettlesAt != 0 && !SDL_TICKS_PASSED(SDL_GetTicks(), g_state.focusSettlesAt);
+}
+
+bool FocusSettled(Event* out)
+{
+    // A later box began a while of its own: its own event comes later.
+    if (!g_state.focusSettlesAt || FocusSettling()) return false;
+    g_state.focusSettlesAt = 0;
+    const bool focused = g_state.window && (SDL_GetWindowFlags(g_state.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return ReportActive(focused ? 1 : 0, out);
+}
+
+// On SDL's timer thread.
+Uint32 PushFocusSettled(Uint32, void*)
+{
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
+    if (g_eventsReady) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = g_state.wakeEvent;
+        e.user.code = kFocusSettledCode;
+        SDL_PushEvent(&e);
+    }
+    return 0;   // once
+}
+
 // A finger's place comes as a fraction of the window; the core turns the
 // finger into mouse input (platform/touch.h) from the event's own time.
 bool TranslateFinger(const SDL_TouchFingerEvent& f, Event* out)
@@ -466,6 +510,7 @@ bool Translate(const SDL_Event& e, Event* out)
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             return ReportActive(1, out);
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (FocusSettling()) return false;
             return ReportActive(0, out);
         case SDL_WINDOWEVENT_CLOSE:
             out->kind = EventKind::CloseRequest;
@@ -497,6 +542,7 @@ bool Translate(const SDL_Event& e, Event* out)
         return false;
     default:
         if (e.type == g_state.wakeEvent) {
+            if (e.user.code == kFocusSettledCode) return FocusSettled(out);
             g_wakePending = false;
             return false;
         }
@@ -653,6 +699,15 @@ void ClipPointer(const RECT* screenRect)
 
 }  // namespace
 
+void LetTheFocusSettle()
+{
+    // Without the timer's event nothing would end the while: the loss is
+    // then reported as it comes, as before any box.
+    g_state.focusSettlesAt = SDL_GetTicks() + kFocusSettleMs;
+    if (g_state.focusSettlesAt == 0) g_state.focusSettlesAt = 1;
+    if (SDL_AddTimer(kFocusSettleMs + 10, PushFocusSettled, nullptr) == 0) g_state.focusSettlesAt = 0;
+}
+
 void Focus()
 {
     SDL_RaiseWindow(g_state.window);
@@ -677,8 +732,10 @@ bool EnterFullScreen(int width, int height, int bitsPerPixel)
     SDL_SetWindowSize(g_state.window, bounds.w, bounds.h);
     // Also the desktop's own full-screen state: a window manager then keeps
     // its panels below the window. Without one the flag alone would not
-    // resize the window, which is why it is sized first.
-    SDL_SetWindowFullscreen(g_state.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // resize the window, which is why it is sized first; and without one
+    // nobody answers the request, for which SDL would wait a tenth of a
+    // second as the window is shown, so it is not made.
+    if (WindowManagerRuns(g_state.window)) SDL_SetWindowFullscreen(g_state.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     g_state.fullScreen = true;
     ShowIfHidden();
     Focus();

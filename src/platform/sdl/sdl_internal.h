@@ -39,6 +39,7 @@ struct State {
     bool haveClip = false;
     RECT clip{};                   // screen pixels, re-applied when the window changes size
     Uint32 wakeEvent = 0;          // the user event type that wakes a waiting loop
+    Uint32 focusSettlesAt = 0;     // SDL ticks; until then a focus loss is not reported (0: none)
 };
 
 State& TheState();
@@ -50,6 +51,15 @@ void Redraw();      // the whole window, from the screen image
 void RequestRedraw();   // the same, done once the desktop's pending events are read
 void WindowSizeChanged();
 void ApplyClip();   // the pointer's confinement, in window pixels for the current letterbox
+
+// What the desktop offers (sdl_desktop.cpp), asked without loading any
+// graphics library and without waiting. GraphicsCardDraws: a card would draw
+// for an accelerated renderer (a render node here and, on X, a server that
+// lets its clients draw directly). WindowManagerRuns: on X, an EWMH window
+// manager is there to answer a request for the full-screen state; elsewhere
+// always true.
+bool GraphicsCardDraws(SDL_Window* window);
+bool WindowManagerRuns(SDL_Window* window);
 
 // Sound (sdl_audio.cpp) and message boxes (sdl_msgbox.cpp). StartAudio opens
 // the one sound output and starts the synthesizer beside start-up.
@@ -63,6 +73,10 @@ void CloseAudio();
 bool AudioDeviceOpen();
 uint32_t QueuedAudioBytes();
 int MessageBox(const char* text, const char* caption, UINT type);
+// After a box of the active program: a focus loss that arrives while the
+// desktop's focus settles is not reported; once it has settled, the window's
+// focus as it then is decides.
+void LetTheFocusSettle();
 // The print system's queues with the desktop's print dialog (sdl_print.cpp).
 PrintHost* Printers();
 

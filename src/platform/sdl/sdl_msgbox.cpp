@@ -90,6 +90,7 @@ int MessageBox(const char* text, const char* caption, UINT type)
     // desktop without window manager would not do.
     if (state.window && state.shown) Focus();
     ForgetWhatTheBoxTook(wasActive);
+    if (wasActive && state.window && state.shown) LetTheFocusSettle();
     if (ended) return cancelAnswer;
     if (result != 0) {
         // No box could be shown: say it where someone may read it and take

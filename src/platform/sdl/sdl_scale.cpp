@@ -7,6 +7,20 @@ namespace plat::sdl {
 
 namespace {
 
+// ThreadSanitizer instruments the clones' resolver, which the loader runs
+// before the sanitizer has started (it crashes the program at load): a build
+// under it takes the plain loops.
+#if defined(__SANITIZE_THREAD__)
+#define PLUMWIK_VECTOR_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PLUMWIK_VECTOR_CLONES
+#endif
+#endif
+#ifndef PLUMWIK_VECTOR_CLONES
+#define PLUMWIK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 constexpr int kWeightBits = 7;
 constexpr int kWeightOne = 1 << kWeightBits;
 
@@ -14,7 +28,7 @@ constexpr int kWeightOne = 1 << kWeightBits;
 // rounded down once: a loop the compiler turns into vector code, built also
 // for processors with 256-bit vectors (about three times as fast) and chosen
 // when the program starts.
-__attribute__((target_clones("avx2", "default"))) void MixVertically(const uint16_t* a, const uint16_t* b,
+PLUMWIK_VECTOR_CLONES void MixVertically(const uint16_t* a, const uint16_t* b,
                                                                      uint32_t weight, uint32_t* out, size_t n)
 {
     const uint32_t keep = kWeightOne - weight;
@@ -30,7 +44,7 @@ __attribute__((target_clones("avx2", "default"))) void MixVertically(const uint1
 
 // The planes of one source row mixed horizontally: column i reads pixels
 // first[i] and second[i], the second weighing weight[i] / 128.
-__attribute__((target_clones("avx2", "default"))) void MixHorizontally(const uint32_t* row, const int* first,
+PLUMWIK_VECTOR_CLONES void MixHorizontally(const uint32_t* row, const int* first,
                                                                        const int* second, const int* weight,
                                                                        uint16_t* planes, size_t n)
 {
