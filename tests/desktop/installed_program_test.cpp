@@ -3,6 +3,7 @@
 // have their own running copy. And --window: a 1024 by 768 window shown pixel
 // for pixel.
 #include "imaging/dib.h"
+#include "program_process.h"
 #include "support/temp_dir.h"
 #include "temp_runtime.h"
 #include "xsession.h"
@@ -33,57 +34,6 @@ using desktop_test::XvfbAvailable;
 using testsupport::TempDir;
 
 constexpr const char* kTitle = "Plumwik 3";
-
-// A program started with its own environment changes, its standard error in
-// a file; killed with its process group if the test ends first.
-class Started {
-public:
-    Started(const std::string& program, const std::vector<std::string>& arguments,
-            const std::map<std::string, std::string>& environment, const std::string& errors)
-    {
-        m_pid = fork();
-        if (m_pid != 0) return;
-        setpgid(0, 0);
-        for (const auto& [name, value] : environment) {
-            if (value.empty()) unsetenv(name.c_str());
-            else setenv(name.c_str(), value.c_str(), 1);
-        }
-        int out = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) dup2(out, 2);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    ~Started()
-    {
-        if (m_pid > 0) {
-            kill(-m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    void Signal(int signal)
-    {
-        if (m_pid > 0) kill(m_pid, signal);
-    }
-    bool WaitForExit(int ms, int* code)
-    {
-        for (int waited = 0; m_pid > 0 && waited <= ms; waited += 10) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
 
 std::vector<unsigned long> WindowsNamed(const XSession& x, const std::string& name)
 {
@@ -133,16 +83,6 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 10000)
     return condition();
 }
 
-// The test's own working folder comes back at the end, whatever it did.
-class KeepWorkingFolder {
-public:
-    KeepWorkingFolder() : m_folder(fs::current_path()) {}
-    ~KeepWorkingFolder() { fs::current_path(m_folder); }
-
-private:
-    fs::path m_folder;
-};
-
 std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -175,12 +115,10 @@ TEST(InstalledProgram, KeepsEachUsersPagesInTheirOwnFolderAndRunsOneCopyEach)
     XSession x;
     ASSERT_TRUE(x.Start(false, 1024, 768));
     // Started somewhere else entirely: the program finds its own folder.
-    KeepWorkingFolder keep;
-    ASSERT_EQ(chdir("/"), 0);
-    Started alice(program, {}, {{"HOME", root / "alice"}, {"XDG_DATA_HOME", ""}, {"XDG_RUNTIME_DIR", root / "run-alice"}},
-                  root / "alice-errors.txt");
-    Started bob(program, {}, {{"HOME", root / "bob"}, {"XDG_DATA_HOME", root / "bob/data"}, {"XDG_RUNTIME_DIR", root / "run-bob"}},
-                root / "bob-errors.txt");
+    ProgramProcess alice("/", {program, {}, {{"HOME", root / "alice"}, {"XDG_DATA_HOME", ""},
+                                             {"XDG_RUNTIME_DIR", root / "run-alice"}}, root / "alice-errors.txt"});
+    ProgramProcess bob("/", {program, {}, {{"HOME", root / "bob"}, {"XDG_DATA_HOME", root / "bob/data"},
+                                           {"XDG_RUNTIME_DIR", root / "run-bob"}}, root / "bob-errors.txt"});
     ASSERT_TRUE(WaitFor([&] { return WindowsNamed(x, kTitle).size() == 2; }))
         << "each user has a copy of their own\n" << ReadAll(root / "alice-errors.txt") << ReadAll(root / "bob-errors.txt");
 
@@ -236,10 +174,8 @@ TEST(WindowedProgram, ShowsTheScreenInAWindowOfItsSizePixelForPixel)
     fs::create_directories(folder / "data3");
     for (const auto& entry : fs::directory_iterator(fs::path(PLUMWIK_RUN_DIR) / "data3"))
         fs::create_symlink(entry.path(), folder / "data3" / entry.path().filename());
-    KeepWorkingFolder keep;
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    Started program(PLUMWIK_PROGRAM_PATH, {"--window"}, {}, (folder / "errors.txt").string());
-    ASSERT_TRUE(WaitFor([&] { return WindowsNamed(x, kTitle).size() == 1; })) << ReadAll(folder / "errors.txt");
+    ProgramProcess program(folder, {PLUMWIK_PROGRAM_PATH, {"--window"}});
+    ASSERT_TRUE(WaitFor([&] { return WindowsNamed(x, kTitle).size() == 1; })) << ReadAll(folder / "stderr.txt");
     const unsigned long window = WindowsNamed(x, kTitle).front();
     const std::string info = x.Output("xwininfo -id " + std::to_string(window));
     EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;

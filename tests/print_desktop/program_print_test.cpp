@@ -4,6 +4,7 @@
 // on screen, framed, at three quarters of the sheet's width, centred.
 #include "printing/pdf_sheet.h"
 #include "printing/private_cups.h"
+#include "program_process.h"
 #include "temp_runtime.h"
 #include "xsession.h"
 
@@ -31,45 +32,6 @@ using namespace printtest;
 constexpr int kWait = 20000;
 constexpr const char* kTitle = "Plumwik 3";
 constexpr int kPageLeft = 90, kPageTop = 90, kPageWidth = 844, kPageHeight = 588;
-
-// plumwik started in a folder of its own, as run.sh starts it.
-class ProgramProcess {
-public:
-    explicit ProgramProcess(const fs::path& folder)
-    {
-        m_pid = fork();
-        if (m_pid != 0) return;
-        setpgid(0, 0);
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        int out = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) dup2(out, 2);
-        execl(PLUMWIK_PROGRAM_PATH, PLUMWIK_PROGRAM_PATH, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ~ProgramProcess()
-    {
-        if (m_pid > 0) {
-            kill(-m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool WaitForExit(int ms, int* code)
-    {
-        for (int waited = 0; m_pid > 0 && waited <= ms; waited += 10) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
 
 int ChannelDistance(uint32_t a, uint32_t b)
 {
