@@ -32,32 +32,8 @@ for tool in Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 
-WORK="$(mktemp -d)"
-XVFB_PID=""
-PROGRAM_PID=""
-cleanup() {
-  # The program first (it closes in order on SIGTERM), then its X server.
-  if [ -n "$PROGRAM_PID" ]; then
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-  fi
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-  fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number to fd 3 when ready.
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 "${MONITOR_WIDTH}x${MONITOR_HEIGHT}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 1 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
-export XDG_RUNTIME_DIR="$WORK"
-chmod 700 "$WORK"
+source "$ROOT/scripts/lib/private-xvfb.sh"
+start_private_xvfb "${MONITOR_WIDTH}x${MONITOR_HEIGHT}"
 
 IS_PROBE=no
 [ "$(basename "$PROGRAM")" = desktop_drag_probe ] && IS_PROBE=yes

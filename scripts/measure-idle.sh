@@ -20,44 +20,20 @@ PROGRAM="${2:-$BUILD/tests/desktop/desktop_probe}"
 [ -x "$PROGRAM" ] || { echo "no program at $PROGRAM: build first" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
 
-WORK="$(mktemp -d)"
-XVFB_PID=""
-PROBE_PID=""
-cleanup() {
-  # The probe first (it closes in order on SIGTERM), then its X server.
-  if [ -n "$PROBE_PID" ]; then
-    kill "$PROBE_PID" 2>/dev/null || true
-    wait "$PROBE_PID" 2>/dev/null || true
-  fi
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-  fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number to fd 3 when ready.
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 1 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
-export XDG_RUNTIME_DIR="$WORK"
-chmod 700 "$WORK"
+source "$ROOT/scripts/lib/private-xvfb.sh"
+start_private_xvfb 1280x1024
 
 if [ "$(basename "$PROGRAM")" = desktop_probe ]; then
   "$PROGRAM" --log "$WORK/probe.log" >/dev/null 2>&1 &
 else
   (cd "$BUILD/run" && exec "$PROGRAM") >/dev/null 2>&1 &
 fi
-PROBE_PID=$!
+PROGRAM_PID=$!
 
 # The program's window, once it is on the screen.
 WINDOW=""
 for _ in $(seq 1 500); do
-  WINDOW=$(xdotool search --pid "$PROBE_PID" 2>/dev/null | head -n1 || true)
+  WINDOW=$(xdotool search --pid "$PROGRAM_PID" 2>/dev/null | head -n1 || true)
   if [ -n "$WINDOW" ] && xwininfo -id "$WINDOW" 2>/dev/null | grep -q IsViewable; then break; fi
   WINDOW=""
   sleep 0.02
@@ -76,7 +52,7 @@ wait_for_focus() {   # yes: the program's window has the keyboard; no: it has no
   exit 1
 }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$PROBE_PID/stat"; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$PROGRAM_PID/stat"; }
 
 measure() {
   local before after

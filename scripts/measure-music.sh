@@ -16,30 +16,8 @@ PROGRAM="$BUILD/src/main/plumwik"
 [ -x "$PROGRAM" ] || { echo "no program at $PROGRAM: build first" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
 
-WORK="$(mktemp -d)"
-XVFB_PID=""
-PROGRAM_PID=""
-cleanup() {
-  if [ -n "$PROGRAM_PID" ]; then
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-  fi
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-  fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 1 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
-export XDG_RUNTIME_DIR="$WORK"
-chmod 700 "$WORK"
+source "$ROOT/scripts/lib/private-xvfb.sh"
+start_private_xvfb 1024x768
 
 # A folder of its own with the data and the song, so no page of build/run changes.
 mkdir "$WORK/run"
