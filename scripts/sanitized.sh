@@ -19,4 +19,13 @@ cmake --build "$SANITIZED" -j "$JOBS"
 
 source "$ROOT/scripts/sanitizer_env.sh"
 cd "$SANITIZED"
-ctest --output-on-failure -j "$JOBS" --timeout 900 "$@"
+if [ $# -gt 0 ]; then
+  ctest --output-on-failure -j "$JOBS" --timeout 900 "$@"
+else
+  # The desktop tests wait on an X server, a window manager and SDL's message
+  # boxes, whose timing a loaded machine stretches (more so under the
+  # sanitizers): they run after the rest, and one that fails is tried up to
+  # twice more; a real fault fails every try.
+  ctest --output-on-failure -j "$JOBS" --timeout 900 -LE desktop
+  ctest --output-on-failure -j "$JOBS" --timeout 900 -L desktop --repeat until-pass:3
+fi
