@@ -50,14 +50,7 @@ else
 fi
 PROGRAM_PID=$!
 
-WINDOW=""
-for _ in $(seq 1 500); do
-  WINDOW=$(xdotool search --pid "$PROGRAM_PID" 2>/dev/null | head -n1 || true)
-  if [ -n "$WINDOW" ] && xwininfo -id "$WINDOW" 2>/dev/null | grep -q IsViewable; then break; fi
-  WINDOW=""
-  sleep 0.02
-done
-[ -n "$WINDOW" ] || { echo "the program showed no window" >&2; exit 1; }
+wait_for_program_window
 for _ in $(seq 1 500); do
   [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$WINDOW" ] && break
   xdotool windowfocus "$WINDOW" 2>/dev/null || true

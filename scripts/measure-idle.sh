@@ -30,15 +30,7 @@ else
 fi
 PROGRAM_PID=$!
 
-# The program's window, once it is on the screen.
-WINDOW=""
-for _ in $(seq 1 500); do
-  WINDOW=$(xdotool search --pid "$PROGRAM_PID" 2>/dev/null | head -n1 || true)
-  if [ -n "$WINDOW" ] && xwininfo -id "$WINDOW" 2>/dev/null | grep -q IsViewable; then break; fi
-  WINDOW=""
-  sleep 0.02
-done
-[ -n "$WINDOW" ] || { echo "the program showed no window" >&2; exit 1; }
+wait_for_program_window
 
 wait_for_focus() {   # yes: the program's window has the keyboard; no: it has not
   for _ in $(seq 1 500); do

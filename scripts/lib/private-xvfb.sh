@@ -5,7 +5,8 @@
 # runtime folder, so no lock or socket meets a running copy), starts Xvfb on
 # a free display and exports DISPLAY. The script puts what it starts in
 # PROGRAM_PID; at exit that is ended first (it closes in order on SIGTERM),
-# then the X server, and WORK is removed.
+# then the X server, and WORK is removed. wait_for_program_window sets WINDOW
+# to the started program's window once it is on the screen.
 
 WORK=""
 XVFB_PID=""
@@ -35,4 +36,16 @@ start_private_xvfb() {
   export DISPLAY=":$(head -n1 "$WORK/display")"
   export XDG_RUNTIME_DIR="$WORK"
   chmod 700 "$WORK"
+}
+
+wait_for_program_window() {
+  WINDOW=""
+  for _ in $(seq 1 500); do
+    WINDOW=$(xdotool search --pid "$PROGRAM_PID" 2>/dev/null | head -n1 || true)
+    if [ -n "$WINDOW" ] && xwininfo -id "$WINDOW" 2>/dev/null | grep -q IsViewable; then return 0; fi
+    WINDOW=""
+    sleep 0.02
+  done
+  echo "the program showed no window" >&2
+  exit 1
 }

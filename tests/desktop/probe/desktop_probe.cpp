@@ -18,6 +18,7 @@
 //
 // Colours: main window left half red, right half blue; the child window at
 // (100, 100), 200 by 150, green. Click the child: "child WM_LBUTTONDOWN x y".
+#include "probe_log.h"
 #include "app/application.h"
 #include "app/main_loop.h"
 #include "app/single_instance.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-FILE* g_log = nullptr;
 bool g_box = false;
 bool g_minimize = false;
 bool g_disable = false;
@@ -52,17 +52,6 @@ std::string g_lastState;
 constexpr UINT kStartActions = WM_USER + 1;
 constexpr UINT kFromThread = WM_USER + 2;
 
-void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Log(const char* format, ...)
-{
-    if (!g_log) return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(g_log, format, args);
-    va_end(args);
-    std::fputc('\n', g_log);
-    std::fflush(g_log);
-}
 
 const char* MessageName(UINT message)
 {

@@ -7,6 +7,7 @@
 // A left press on a sticker picks it up, moves carry it, the release drops
 // it. The topmost sticker starts with its top-left corner at page (380, 250).
 // Q closes. With --log FILE: "ready" once running, "grab N", "drop X Y".
+#include "probe_log.h"
 #include "app/application.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
@@ -33,24 +34,12 @@ constexpr int kSide = 96;
 constexpr int kStickers = 40;
 constexpr UINT kStart = WM_USER + 1;
 
-FILE* g_log = nullptr;
 CAnimDoc g_doc;
 CAnimView g_view;
 CPageWindow* g_page = nullptr;
 CSprite* g_dragged = nullptr;
 POINT g_grab{0, 0};
 
-void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Log(const char* format, ...)
-{
-    if (!g_log) return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(g_log, format, args);
-    va_end(args);
-    std::fputc('\n', g_log);
-    std::fflush(g_log);
-}
 
 void SetPixel24(CDIB& image, int x, int y, uint32_t rgb)
 {

@@ -3,6 +3,7 @@
 // prints a page through CPrinter as the print button does, then closes.
 // The job's log lines go to log.txt beside the file given with --log, which
 // gets "ready", "printing" and "printed <ms>" (the time the command took).
+#include "desktop/probe/probe_log.h"
 #include "app/application.h"
 #include "app/main_loop.h"
 #include "diagnostics/log.h"
@@ -23,22 +24,10 @@
 
 namespace {
 
-FILE* g_log = nullptr;
 printtest::TwoToneView* g_view = nullptr;
 constexpr UINT kPrint = WM_USER + 1;
 bool g_printPosted = false;
 
-void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Log(const char* format, ...)
-{
-    if (!g_log) return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(g_log, format, args);
-    va_end(args);
-    std::fputc('\n', g_log);
-    std::fflush(g_log);
-}
 
 void Print(HWND window)
 {

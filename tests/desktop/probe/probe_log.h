@@ -1,0 +1,20 @@
+// The probes' log: one line a call, flushed at once, so a test reading the
+// file sees each line as it happens. Nothing is written while g_log is null.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+
+inline FILE* g_log = nullptr;
+
+inline void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+inline void Log(const char* format, ...)
+{
+    if (!g_log) return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(g_log, format, args);
+    va_end(args);
+    std::fputc('\n', g_log);
+    std::fflush(g_log);
+}
