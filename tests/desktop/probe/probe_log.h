@@ -1,9 +1,13 @@
 // The probes' log: one line a call, flushed at once, so a test reading the
 // file sees each line as it happens. Nothing is written while g_log is null.
+// In a namespace: a global g_log would take the place of GLib's function of
+// that name in a probe that loads GTK (the print dialog's module).
 #pragma once
 
 #include <cstdarg>
 #include <cstdio>
+
+namespace probe {
 
 inline FILE* g_log = nullptr;
 
@@ -18,3 +22,8 @@ inline void Log(const char* format, ...)
     std::fputc('\n', g_log);
     std::fflush(g_log);
 }
+
+}  // namespace probe
+
+using probe::g_log;
+using probe::Log;
