@@ -76,19 +76,6 @@ CSprite* CSpriteList::FindAt(int32_t x, int32_t y) const
     return nullptr;
 }
 
-CSprite* CSpriteList::First()
-{
-    m_walk = 0;
-    return Next();
-}
-
-CSprite* CSpriteList::Next()
-{
-    if (m_walk >= m_sprites.size()) return nullptr;
-    ++m_walk;
-    return m_sprites[m_sprites.size() - m_walk];
-}
-
 CSprite* CSpriteList::Front()
 {
     m_front = 0;

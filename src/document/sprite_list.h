@@ -49,8 +49,18 @@ public:
     CSprite* FindAt(int32_t x, int32_t y) const;
     // Back-to-front walk (the bottom sprite first). One walk at a time, and
     // no Add, Remove or Clear during it.
-    CSprite* First();
-    CSprite* Next();
+    // Inline: every redraw walks the whole list once per stale rectangle.
+    CSprite* First()
+    {
+        m_walk = 0;
+        return Next();
+    }
+    CSprite* Next()
+    {
+        if (m_walk >= m_sprites.size()) return nullptr;
+        ++m_walk;
+        return m_sprites[m_sprites.size() - m_walk];
+    }
     CSprite* Front();
     void Clear();   // deletes every sprite, reporting nothing
     int Count() const { return static_cast<int>(m_sprites.size()); }

@@ -17,6 +17,7 @@ constexpr DWORD kInfoHeaderBytes = 40;
 struct Run {
     uint16_t start;   // first opaque pixel of the run
     uint16_t length;  // pixels; widths are capped well below 65536
+    uint32_t offset;  // byte offset of its pixels in the packed pixels
 };
 
 // The picture's own size, from its header: what its pixel rows are laid out
@@ -120,105 +121,120 @@ __attribute__((target("avx2"))) inline void CopyRunWide(BYTE* dst, const BYTE* s
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(tailDst), tail);
 }
 
-// Whole rows of the picture through the runs of each row. src and dst are the
-// bottom rows' column 0 (dst already at the target column); y counts down.
-// Two copies of one loop: a copy routine for a specific processor only
-// inlines into a function built for the same processor.
-void CopyRowsPlain(const Run* runs, const uint32_t* rowStart, const BYTE* src, size_t srcStride, BYTE* dst,
-                   size_t dstStride, int bottomRow, int rows)
+// The same copy with 64-byte moves and a masked last move, for processors
+// with AVX-512: a run of up to 64 bytes is one load and one store, with no
+// branching on its length.
+__attribute__((target("avx512f,avx512bw"))) inline void CopyRunMasked(BYTE* dst, const BYTE* src, size_t n)
 {
-    for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
-        const int y = bottomRow - row;
-        const Run* end = runs + rowStart[y + 1];
-        for (const Run* run = runs + rowStart[y]; run < end; ++run)
-            CopyRun(dst + 3 * static_cast<size_t>(run->start), src + 3 * static_cast<size_t>(run->start),
-                    3 * static_cast<size_t>(run->length));
+    if (n <= 64) {
+        const __mmask64 mask = ~0ULL >> (64 - n);
+        _mm512_mask_storeu_epi8(dst, mask, _mm512_maskz_loadu_epi8(mask, src));
+        return;
     }
-}
-
-__attribute__((target("avx2"))) void CopyRowsWide(const Run* runs, const uint32_t* rowStart, const BYTE* src,
-                                                  size_t srcStride, BYTE* dst, size_t dstStride, int bottomRow, int rows)
-{
-    for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
-        const int y = bottomRow - row;
-        const Run* end = runs + rowStart[y + 1];
-        for (const Run* run = runs + rowStart[y]; run < end; ++run)
-            CopyRunWide(dst + 3 * static_cast<size_t>(run->start), src + 3 * static_cast<size_t>(run->start),
-                        3 * static_cast<size_t>(run->length));
+    const __m512i tail = _mm512_loadu_si512(src + n - 64);
+    BYTE* tailDst = dst + n - 64;
+    const BYTE* last = src + n - 64;
+    while (src < last) {
+        _mm512_storeu_si512(dst, _mm512_loadu_si512(src));
+        src += 64;
+        dst += 64;
     }
+    _mm512_storeu_si512(tailDst, tail);
 }
 
-// Rows cut to the source columns [sx, sxEnd) (a sprite partly inside the
-// redrawn area): each row's runs from the first one that reaches sx, trimmed
-// at both ends. src and dst are the bottom rows' column 0; shift is the target
-// column of source column 0. Again one loop per copy routine.
-template <void (*Copy)(BYTE*, const BYTE*, size_t)>
-inline void CopyCutRowsWith(const Run* runs, const uint32_t* rowStart, const BYTE* src, size_t srcStride, BYTE* dst,
-                            size_t dstStride, int bottomRow, int rows, int sx, int sxEnd, ptrdiff_t shift)
-{
-    for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
-        const int y = bottomRow - row;
-        const Run* run = runs + rowStart[y];
-        const Run* end = runs + rowStart[y + 1];
-        if (sx > 0 && end - run > 8)
-            run = std::lower_bound(run, end, sx, [](const Run& r, int x) { return r.start + r.length <= x; });
-        for (; run < end; ++run) {
-            const int a = std::max<int>(run->start, sx);
-            const int b = std::min<int>(run->start + run->length, sxEnd);
-            if (run->start >= sxEnd) break;
-            if (b <= a) continue;
-            Copy(dst + 3 * (a + shift), src + 3 * static_cast<ptrdiff_t>(a), 3 * static_cast<size_t>(b - a));
-        }
+// The row loops, once per copy routine: a copy routine for a specific
+// processor only inlines into a function built for the same processor.
+// Runs and their pixels are kept in memory order, the bottom row first, and
+// each run's pixels lie packed one after the other, so a copy reads only
+// opaque pixels, in one stream upwards through memory. Rows are counted in
+// that order too (memory row 0 is the picture's bottom row): the copy goes
+// from memory row firstRow upwards; dst is the target's bottom row of the
+// copy at column 0.
+//
+// Whole rows: every run of each row as it stands; shift is the target column
+// of source column 0.
+//
+// Cut rows (a sprite partly inside the redrawn area): each row's runs from the
+// first one that reaches sx, trimmed to the columns [sx, sxEnd).
+#define PLUMWIK_ROW_COPIERS(Suffix, Target, Copy)                                                                    \
+    Target void CopyRows##Suffix(const Run* runs, const uint32_t* rowStart, const BYTE* packed, BYTE* dst,            \
+                                 size_t dstStride, int firstRow, int rows, ptrdiff_t shift)                         \
+    {                                                                                                               \
+        for (int row = 0; row < rows; ++row, dst += dstStride) {                                                    \
+            const int y = firstRow + row;                                                                           \
+            const Run* end = runs + rowStart[y + 1];                                                                \
+            for (const Run* run = runs + rowStart[y]; run < end; ++run)                                             \
+                Copy(dst + 3 * (run->start + shift), packed + run->offset, 3 * static_cast<size_t>(run->length));   \
+        }                                                                                                           \
+    }                                                                                                               \
+    Target void CopyCutRows##Suffix(const Run* runs, const uint32_t* rowStart, const BYTE* packed, BYTE* dst,         \
+                                    size_t dstStride, int firstRow, int rows, int sx, int sxEnd, ptrdiff_t shift)    \
+    {                                                                                                               \
+        for (int row = 0; row < rows; ++row, dst += dstStride) {                                                    \
+            const int y = firstRow + row;                                                                           \
+            const Run* run = runs + rowStart[y];                                                                    \
+            const Run* end = runs + rowStart[y + 1];                                                                \
+            if (sx > 0 && end - run > 8)                                                                            \
+                run = std::lower_bound(run, end, sx, [](const Run& r, int x) { return r.start + r.length <= x; });  \
+            for (; run < end; ++run) {                                                                              \
+                if (run->start >= sxEnd) break;                                                                     \
+                const int from = std::max<int>(run->start, sx);                                                     \
+                const int to = std::min<int>(run->start + run->length, sxEnd);                                      \
+                if (to <= from) continue;                                                                           \
+                Copy(dst + 3 * (from + shift), packed + run->offset + 3 * static_cast<size_t>(from - run->start),    \
+                     3 * static_cast<size_t>(to - from));                                                           \
+            }                                                                                                       \
+        }                                                                                                           \
     }
-}
 
-void CopyCutRowsPlain(const Run* runs, const uint32_t* rowStart, const BYTE* src, size_t srcStride, BYTE* dst,
-                      size_t dstStride, int bottomRow, int rows, int sx, int sxEnd, ptrdiff_t shift)
-{
-    CopyCutRowsWith<CopyRun>(runs, rowStart, src, srcStride, dst, dstStride, bottomRow, rows, sx, sxEnd, shift);
-}
-
-__attribute__((target("avx2"))) void CopyCutRowsWide(const Run* runs, const uint32_t* rowStart, const BYTE* src,
-                                                     size_t srcStride, BYTE* dst, size_t dstStride, int bottomRow,
-                                                     int rows, int sx, int sxEnd, ptrdiff_t shift)
-{
-    for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
-        const int y = bottomRow - row;
-        const Run* run = runs + rowStart[y];
-        const Run* end = runs + rowStart[y + 1];
-        if (sx > 0 && end - run > 8)
-            run = std::lower_bound(run, end, sx, [](const Run& r, int x) { return r.start + r.length <= x; });
-        for (; run < end; ++run) {
-            const int a = std::max<int>(run->start, sx);
-            const int b = std::min<int>(run->start + run->length, sxEnd);
-            if (run->start >= sxEnd) break;
-            if (b <= a) continue;
-            CopyRunWide(dst + 3 * (a + shift), src + 3 * static_cast<ptrdiff_t>(a), 3 * static_cast<size_t>(b - a));
-        }
+// Whole blocks of rows (an opaque copy between two pictures).
+#define PLUMWIK_BLOCK_COPIER(Suffix, Target, Copy)                                                                   \
+    Target void CopyBlock##Suffix(const BYTE* src, size_t srcStride, BYTE* dst, size_t dstStride, size_t rowBytes,   \
+                                  int rows)                                                                         \
+    {                                                                                                               \
+        for (int row = 0; row < rows; ++row, src += srcStride, dst += dstStride) Copy(dst, src, rowBytes);         \
     }
-}
 
-using CopyCutRowsFn = void (*)(const Run*, const uint32_t*, const BYTE*, size_t, BYTE*, size_t, int, int, int, int, ptrdiff_t);
+PLUMWIK_BLOCK_COPIER(Plain, , CopyRun)
+PLUMWIK_BLOCK_COPIER(Wide, __attribute__((target("avx2"))), CopyRunWide)
+PLUMWIK_BLOCK_COPIER(Masked, __attribute__((target("avx512f,avx512bw"))), CopyRunMasked)
+#undef PLUMWIK_BLOCK_COPIER
 
-CopyCutRowsFn CopyCutRows()
+PLUMWIK_ROW_COPIERS(Plain, , CopyRun)
+PLUMWIK_ROW_COPIERS(Wide, __attribute__((target("avx2"))), CopyRunWide)
+PLUMWIK_ROW_COPIERS(Masked, __attribute__((target("avx512f,avx512bw"))), CopyRunMasked)
+#undef PLUMWIK_ROW_COPIERS
+
+using CopyRowsFn = void (*)(const Run*, const uint32_t*, const BYTE*, BYTE*, size_t, int, int, ptrdiff_t);
+using CopyCutRowsFn = void (*)(const Run*, const uint32_t*, const BYTE*, BYTE*, size_t, int, int, int, int, ptrdiff_t);
+using CopyBlockFn = void (*)(const BYTE*, size_t, BYTE*, size_t, size_t, int);
+
+struct RowCopiers {
+    CopyRowsFn whole;
+    CopyCutRowsFn cut;
+    CopyBlockFn block;
+};
+
+constexpr RowCopiers kMaskedCopiers{&CopyRowsMasked, &CopyCutRowsMasked, &CopyBlockMasked};
+constexpr RowCopiers kWideCopiers{&CopyRowsWide, &CopyCutRowsWide, &CopyBlockWide};
+constexpr RowCopiers kPlainCopiers{&CopyRowsPlain, &CopyCutRowsPlain, &CopyBlockPlain};
+
+bool HasMaskedMoves()
 {
     __builtin_cpu_init();
-    static const CopyCutRowsFn chosen = __builtin_cpu_supports("avx2") ? &CopyCutRowsWide : &CopyCutRowsPlain;
-    return chosen;
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 
-using CopyRowsFn = void (*)(const Run*, const uint32_t*, const BYTE*, size_t, BYTE*, size_t, int, int);
-
-CopyRowsFn ChooseCopyRows()
+bool HasWideMoves()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? &CopyRowsWide : &CopyRowsPlain;
+    return __builtin_cpu_supports("avx2");
 }
 
 // Chosen on first use, so a copy made during another file's static set-up works too.
-CopyRowsFn CopyRows()
+RowCopiers& Copiers()
 {
-    static const CopyRowsFn chosen = ChooseCopyRows();
+    static RowCopiers chosen = HasMaskedMoves() ? kMaskedCopiers : HasWideMoves() ? kWideCopiers : kPlainCopiers;
     return chosen;
 }
 
@@ -236,15 +252,19 @@ bool SaneDimensions(LONG width, LONG height)
 
 }  // namespace
 
-// Per row of the picture (y from the top), the opaque runs for one key; for
-// the mirrored cache also the picture with every row reversed, so a mirrored
-// copy is a plain copy from it with the same source column.
+// Per row of the picture (in memory order, the bottom row first), the runs of
+// pixels other than the key, and their pixels packed in the order the runs
+// come; the mirrored cache
+// holds them as the rows read right to left, so a mirrored copy is a plain
+// copy with the same source columns. A mirrored copy without a key reads the
+// whole mirrored picture, made only for that.
 struct CDIB::CopyCache {
     DWORD key = NO_KEY;
     bool hasRuns = false;
-    std::vector<uint32_t> rowStart;   // height + 1 indices into runs
+    std::vector<uint32_t> rowStart;   // height + 1 indices into runs, by memory row
     std::vector<Run> runs;
-    std::vector<BYTE> pixels;         // mirrored cache only
+    std::vector<BYTE> packed;
+    std::vector<BYTE> pixels;         // mirrored cache only, for copies without a key
 };
 
 CDIB::CDIB(int width, int height)
@@ -486,9 +506,9 @@ const CDIB::CopyCache* CDIB::KeyedRuns(DWORD key, bool mirrored) const
         const int width = PictureWidth(m_pInfo);
         const int height = PictureHeight(m_pInfo);
         const size_t stride = static_cast<size_t>(StrideFor(width));
-        if (!slot) {
-            slot = std::make_unique<CopyCache>();
-            if (mirrored) {
+        if (!slot) slot = std::make_unique<CopyCache>();
+        if (key == NO_KEY) {
+            if (mirrored && slot->pixels.empty()) {
                 slot->pixels.resize(stride * static_cast<size_t>(height));
                 for (int row = 0; row < height; ++row) {
                     const BYTE* src = m_pPixels + row * stride;
@@ -496,24 +516,35 @@ const CDIB::CopyCache* CDIB::KeyedRuns(DWORD key, bool mirrored) const
                     for (int x = 0; x < width; ++x) std::memcpy(dst + 3 * x, src + 3 * (width - 1 - x), 3);
                 }
             }
+            return slot.get();
         }
-        if (key == NO_KEY) return slot.get();
         if (slot->hasRuns && slot->key == key) return slot.get();
-        const BYTE* bits = mirrored ? slot->pixels.data() : m_pPixels;
+        slot->hasRuns = false;
         slot->runs.clear();
+        slot->packed.clear();
         slot->rowStart.assign(static_cast<size_t>(height) + 1, 0);
         for (int y = 0; y < height; ++y) {
             slot->rowStart[y] = static_cast<uint32_t>(slot->runs.size());
-            const BYTE* row = bits + static_cast<size_t>(height - 1 - y) * stride;
+            const BYTE* row = m_pPixels + static_cast<size_t>(y) * stride;
+            auto at = [&](int x) { return row + 3 * (mirrored ? width - 1 - x : x); };
             int x = 0;
             while (x < width) {
-                while (x < width && PackPixel(row + 3 * x) == key) ++x;
+                while (x < width && PackPixel(at(x)) == key) ++x;
                 const int start = x;
-                while (x < width && PackPixel(row + 3 * x) != key) ++x;
-                if (x > start) slot->runs.push_back(Run{static_cast<uint16_t>(start), static_cast<uint16_t>(x - start)});
+                while (x < width && PackPixel(at(x)) != key) ++x;
+                if (x == start) continue;
+                slot->runs.push_back(Run{static_cast<uint16_t>(start), static_cast<uint16_t>(x - start),
+                                         static_cast<uint32_t>(slot->packed.size())});
+                if (mirrored) {
+                    for (int i = start; i < x; ++i) slot->packed.insert(slot->packed.end(), at(i), at(i) + 3);
+                } else {
+                    slot->packed.insert(slot->packed.end(), at(start), at(x));
+                }
             }
         }
         slot->rowStart[height] = static_cast<uint32_t>(slot->runs.size());
+        slot->runs.shrink_to_fit();
+        slot->packed.shrink_to_fit();
         slot->key = key;
         slot->hasRuns = true;
         return slot.get();
@@ -571,7 +602,14 @@ void CDIB::Blit(CDIB* target, int tx, int ty, int width, int height, int sx, int
     if (key == NO_KEY || (key & 0xFF000000u)) {
         src += 3 * static_cast<size_t>(g.sx);
         dst += 3 * static_cast<size_t>(g.tx);
-        for (int row = 0; row < g.height; ++row, src += srcStride, dst += dstStride) std::memmove(dst, src, rowBytes);
+        // Pictures sharing memory may overlap.
+        const BYTE* targetEnd = target->m_pPixels + target->m_nByteCount;
+        const BYTE* sourceEnd = m_pPixels + m_nByteCount;
+        if (target->m_pPixels < sourceEnd && m_pPixels < targetEnd) {
+            for (int row = 0; row < g.height; ++row, src += srcStride, dst += dstStride) std::memmove(dst, src, rowBytes);
+        } else {
+            Copiers().block(src, srcStride, dst, dstStride, rowBytes, g.height);
+        }
         return;
     }
     BlitKeyed(KeyedRuns(key, false), src, srcStride, dst, dstStride, g.tx, g.ty, g.width, g.height, g.sx, g.sy, key, false);
@@ -593,22 +631,18 @@ void CDIB::BlitMirrored(CDIB* target, int tx, int ty, int width, int height, int
     BYTE* dst = target->m_pPixels + static_cast<size_t>(targetHeight - (g.ty + g.height)) * dstStride;
     if (key & 0xFF000000u) key = NO_KEY;
 
-    // With the mirrored copy of the picture, target column tx + i takes its
-    // column sx + i: the same copy as an unmirrored one.
+    // The mirrored cache pairs target column tx + i with its column sx + i:
+    // the same copy as an unmirrored one.
     const CopyCache* cache = KeyedRuns(key, true);
-    if (cache) {
-        const BYTE* src = cache->pixels.data() + rowOffset;
-        if (key == NO_KEY) {
-            src += 3 * static_cast<size_t>(g.sx);
-            dst += 3 * static_cast<size_t>(g.tx);
-            const size_t rowBytes = 3 * static_cast<size_t>(g.width);
-            for (int row = 0; row < g.height; ++row, src += srcStride, dst += dstStride) std::memcpy(dst, src, rowBytes);
-            return;
-        }
-        BlitKeyed(cache, src, srcStride, dst, dstStride, g.tx, g.ty, g.width, g.height, g.sx, g.sy, key, false);
+    if (cache && key == NO_KEY) {
+        const BYTE* src = cache->pixels.data() + rowOffset + 3 * static_cast<size_t>(g.sx);
+        dst += 3 * static_cast<size_t>(g.tx);
+        const size_t rowBytes = 3 * static_cast<size_t>(g.width);
+        for (int row = 0; row < g.height; ++row, src += srcStride, dst += dstStride) std::memcpy(dst, src, rowBytes);
         return;
     }
-    BlitKeyed(nullptr, m_pPixels + rowOffset, srcStride, dst, dstStride, g.tx, g.ty, g.width, g.height, g.sx, g.sy, key, true);
+    BlitKeyed(cache, m_pPixels + rowOffset, srcStride, dst, dstStride, g.tx, g.ty, g.width, g.height, g.sx, g.sy, key,
+              true);
 }
 
 // src and dst point at the bottom rows of the (clipped) rectangles, at column 0.
@@ -616,15 +650,17 @@ void CDIB::BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, 
                      int ty, int width, int height, int sx, int sy, DWORD key, bool mirrored) const
 {
     const int pictureWidth = PictureWidth(m_pInfo);
-    if (cache && sx == 0 && width == pictureWidth) {
-        // Whole rows of the picture (the usual sprite draw): every run as it stands.
-        CopyRows()(cache->runs.data(), cache->rowStart.data(), src, srcStride, dst + 3 * static_cast<size_t>(tx), dstStride,
-                  sy + height - 1, height);
-        return;
-    }
+    const int pictureHeight = PictureHeight(m_pInfo);
     if (cache) {
-        CopyCutRows()(cache->runs.data(), cache->rowStart.data(), src, srcStride, dst, dstStride, sy + height - 1, height, sx,
-                      sx + width, tx - sx);
+        const ptrdiff_t shift = static_cast<ptrdiff_t>(tx) - sx;
+        if (sx == 0 && width == pictureWidth) {
+            // Whole rows of the picture (the usual sprite draw): every run as it stands.
+            Copiers().whole(cache->runs.data(), cache->rowStart.data(), cache->packed.data(), dst, dstStride,
+                            pictureHeight - (sy + height), height, shift);
+        } else {
+            Copiers().cut(cache->runs.data(), cache->rowStart.data(), cache->packed.data(), dst, dstStride,
+                          pictureHeight - (sy + height), height, sx, sx + width, shift);
+        }
         return;
     }
     // No cache (borrowed pixels, or no memory for one): compare pixel by pixel.
@@ -641,4 +677,21 @@ void CDIB::BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, 
                 if (PackPixel(in + i) != key) std::memcpy(out + i, in + i, 3);
         }
     }
+}
+
+bool UseCopyRoutines(CopyRoutines routines)
+{
+    switch (routines) {
+    case CopyRoutines::Best: Copiers() = HasMaskedMoves() ? kMaskedCopiers : HasWideMoves() ? kWideCopiers : kPlainCopiers; return true;
+    case CopyRoutines::Masked:
+        if (!HasMaskedMoves()) return false;
+        Copiers() = kMaskedCopiers;
+        return true;
+    case CopyRoutines::Wide:
+        if (!HasWideMoves()) return false;
+        Copiers() = kWideCopiers;
+        return true;
+    case CopyRoutines::Plain: Copiers() = kPlainCopiers; return true;
+    }
+    return false;
 }

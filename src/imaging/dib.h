@@ -20,6 +20,13 @@ constexpr DWORD kTransparentKey = 0x00FF00FFu;
 // Largest width or height a picture may have; headers asking for more are refused.
 constexpr int kMaxImageDimension = 16384;
 
+// The processor features the keyed and opaque copies use: the best this
+// processor has (the default), or fewer, so that every copy routine can be
+// checked on one machine. Not for use while another thread copies.
+enum class CopyRoutines { Best, Masked, Wide, Plain };   // AVX-512, AVX2, none
+// False, with nothing changed, when the processor lacks what they need.
+bool UseCopyRoutines(CopyRoutines routines);
+
 class CDIB {
 public:
     CDIB(int width, int height);

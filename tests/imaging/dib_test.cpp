@@ -436,9 +436,31 @@ TEST(DIBBlit, BorrowedPixelsAreReadAsTheyAre)
     EXPECT_EQ(AllPixels(target), (std::vector<DWORD>{0x202020, 0, 0x202020, 0x202020}));
 }
 
+// The copies below run once with each set of copy routines this processor
+// can run, so the AVX-512, AVX2 and plain loops are all checked here.
+class DIBCopyRoutines : public testing::TestWithParam<CopyRoutines> {
+protected:
+    void SetUp() override
+    {
+        if (!UseCopyRoutines(GetParam())) GTEST_SKIP() << "this processor cannot run these copy routines";
+    }
+    void TearDown() override { UseCopyRoutines(CopyRoutines::Best); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachProcessorLevel, DIBCopyRoutines,
+                         testing::Values(CopyRoutines::Masked, CopyRoutines::Wide, CopyRoutines::Plain),
+                         [](const testing::TestParamInfo<CopyRoutines>& info) {
+                             switch (info.param) {
+                             case CopyRoutines::Masked: return std::string("Masked");
+                             case CopyRoutines::Wide: return std::string("Wide");
+                             case CopyRoutines::Plain: return std::string("Plain");
+                             default: return std::string("Best");
+                             }
+                         });
+
 // Optimised copies against the pixel-by-pixel statement of the contract, over
 // random pictures, keys, strides and rectangles (also ones reaching outside).
-TEST(DIBBlit, MatchesThePixelByPixelCopy)
+TEST_P(DIBCopyRoutines, MatchesThePixelByPixelCopy)
 {
     std::mt19937 random(12345);
     for (int round = 0; round < 400; ++round) {
@@ -468,7 +490,7 @@ TEST(DIBBlit, MatchesThePixelByPixelCopy)
 }
 
 // A copy never writes outside the target's pixel rows (row padding included).
-TEST(DIBBlit, StaysInsideTheTarget)
+TEST_P(DIBCopyRoutines, StaysInsideTheTarget)
 {
     CDIB source(10, 10);
     Fill(source, [](int, int) { return 0x00FFFFFFu; });
