@@ -15,6 +15,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -312,6 +314,77 @@ void BM_SdlDragStep(benchmark::State& state)
 }
 BENCHMARK(BM_SdlDragStep)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The same work once more, both pages alive and used in alternating blocks
+// (a block of drag steps or whole pages with ours, then the same with SDL):
+// the ratio of each pair of blocks, and the median of those ratios. A busy
+// spell of a shared machine falls on both halves of a pair, so this figure
+// moves much less from run to run than the ratio of two separate medians.
+struct PairedRatios {
+    double dragStep = 0;
+    double wholePage = 0;
+    int blocks = 0;
+};
+
+void StepOurs(OurPage& page, int& step)
+{
+    const int dx = (step++ & 1) ? -3 : 3;
+    page.top->MoveTo(page.top->GetX() + dx, page.top->GetY() + 2 * (dx > 0 ? 1 : -1));
+    page.view.Redraw(nullptr);
+}
+
+void StepSdl(SdlPage& page, int& step)
+{
+    auto& sticker = page.stickers.back();
+    const int dx = (step++ & 1) ? -3 : 3;
+    SDL_Rect before = sticker.place;
+    sticker.place.x += dx;
+    sticker.place.y += 2 * (dx > 0 ? 1 : -1);
+    SDL_Rect stale;
+    SDL_UnionRect(&before, &sticker.place, &stale);
+    SDL_Rect inside;
+    const SDL_Rect whole{0, 0, kPageWidth, kPageHeight};
+    SDL_IntersectRect(&stale, &whole, &inside);
+    page.Compose(inside);
+    SDL_SetClipRect(page.page, nullptr);
+    SDL_Rect from = inside;
+    SDL_Rect to = inside;
+    SDL_BlitSurface(page.page, &from, page.window, &to);
+}
+
+template <class Work>
+double Seconds(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+PairedRatios MeasurePairs(int blocks)
+{
+    OurPage ours;
+    SdlPage sdl;
+    const RECT whole{0, 0, kPageWidth, kPageHeight};
+    const SDL_Rect sdlWhole{0, 0, kPageWidth, kPageHeight};
+    constexpr int kSteps = 200, kPages = 10;
+    std::vector<double> drag, page;
+    int ourStep = 0, sdlStep = 0;
+    for (int b = 0; b < blocks; ++b) {
+        const double oursDrag = Seconds([&] { for (int i = 0; i < kSteps; ++i) StepOurs(ours, ourStep); });
+        const double sdlDrag = Seconds([&] { for (int i = 0; i < kSteps; ++i) StepSdl(sdl, sdlStep); });
+        const double oursPage = Seconds([&] { for (int i = 0; i < kPages; ++i) ours.view.Compose(&whole); });
+        const double sdlPage = Seconds([&] { for (int i = 0; i < kPages; ++i) sdl.Compose(sdlWhole); });
+        drag.push_back(oursDrag / sdlDrag);
+        page.push_back(oursPage / sdlPage);
+    }
+    return {Median(drag), Median(page), blocks};
+}
+
 // Collects the figures and prints them side by side after the usual table.
 class SideBySide : public benchmark::ConsoleReporter {
 public:
@@ -337,6 +410,10 @@ public:
                     sdlPage > 0 ? oursPage / sdlPage : 0.0, 200.0, 168.0);
         std::printf("%-22s %10.1f %10.1f %7.2fx %14.0f %14.0f\n", "drag step", oursDrag, sdlDrag,
                     sdlDrag > 0 ? oursDrag / sdlDrag : 0.0, 18.0, 17.0);
+        const PairedRatios paired = MeasurePairs(300);
+        std::printf("%-22s %10s %10s %7.2fx   (median of %d alternating blocks)\n", "paired, whole page", "", "",
+                    paired.wholePage, paired.blocks);
+        std::printf("%-22s %10s %10s %7.2fx\n", "paired, drag step", "", "", paired.dragStep);
         std::printf("targets: at or below SDL (1.00x) on both; a drag step under 25 µs\n");
     }
 

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstring>
 #include <immintrin.h>
+#include <mutex>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -142,6 +145,28 @@ __attribute__((target("avx512f,avx512bw"))) inline void CopyRunMasked(BYTE* dst,
     _mm512_storeu_si512(tailDst, tail);
 }
 
+// A cut copy starts reading at a new place in every row, where the
+// processor cannot guess the next one: the rows kPrefetchRows further up are
+// asked for ahead (their runs' pixels inside the cut, and the target row).
+constexpr int kPrefetchRows = 3;
+
+inline void PrefetchRow(const Run* runs, const uint32_t* rowStart, const BYTE* packed, const BYTE* dst, size_t dstStride,
+                        int y, int sx, int sxEnd, ptrdiff_t shift)
+{
+    const int ahead = y + kPrefetchRows;
+    const BYTE* target = dst + kPrefetchRows * dstStride;
+    for (const Run* run = runs + rowStart[ahead], *end = runs + rowStart[ahead + 1]; run < end; ++run) {
+        const int from = std::max<int>(run->start, sx);
+        const int to = std::min<int>(run->start + run->length, sxEnd);
+        if (to <= from) continue;
+        const BYTE* source = packed + run->offset + 3 * static_cast<size_t>(from - run->start);
+        for (size_t line = 0; line < 3 * static_cast<size_t>(to - from); line += 64) {
+            __builtin_prefetch(source + line);
+            __builtin_prefetch(target + 3 * (from + shift) + line, 1);
+        }
+    }
+}
+
 // The row loops, once per copy routine: a copy routine for a specific
 // processor only inlines into a function built for the same processor.
 // Runs and their pixels are kept in memory order, the bottom row first, and
@@ -174,6 +199,7 @@ __attribute__((target("avx512f,avx512bw"))) inline void CopyRunMasked(BYTE* dst,
             const int y = firstRow + row;                                                                           \
             const Run* run = runs + rowStart[y];                                                                    \
             const Run* end = runs + rowStart[y + 1];                                                                \
+            if (row + kPrefetchRows < rows) PrefetchRow(runs, rowStart, packed, dst, dstStride, y, sx, sxEnd, shift); \
             if (sx > 0 && end - run > 8)                                                                            \
                 run = std::lower_bound(run, end, sx, [](const Run& r, int x) { return r.start + r.length <= x; });  \
             for (; run < end; ++run) {                                                                              \
@@ -254,17 +280,30 @@ bool SaneDimensions(LONG width, LONG height)
 
 // Per row of the picture (in memory order, the bottom row first), the runs of
 // pixels other than the key, and their pixels packed in the order the runs
-// come; the mirrored cache
-// holds them as the rows read right to left, so a mirrored copy is a plain
-// copy with the same source columns. A mirrored copy without a key reads the
-// whole mirrored picture, made only for that.
+// come; the mirrored cache holds them as the rows read right to left, so a
+// mirrored copy is a plain copy with the same source columns. Never changed
+// once made, so pictures with the same pixels share one (a sticker placed
+// many times on the page).
 struct CDIB::CopyCache {
     DWORD key = NO_KEY;
-    bool hasRuns = false;
     std::vector<uint32_t> rowStart;   // height + 1 indices into runs, by memory row
     std::vector<Run> runs;
     std::vector<BYTE> packed;
-    std::vector<BYTE> pixels;         // mirrored cache only, for copies without a key
+
+    size_t Hash() const
+    {
+        auto bytes = [](const auto& v) {
+            return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(v.data()), v.size() * sizeof v[0]));
+        };
+        return bytes(packed) ^ (bytes(runs) * 31) ^ (bytes(rowStart) * 131) ^ key;
+    }
+    bool SameAs(const CopyCache& other) const
+    {
+        auto same = [](const auto& a, const auto& b) {
+            return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+        };
+        return key == other.key && same(rowStart, other.rowStart) && same(runs, other.runs) && same(packed, other.packed);
+    }
 };
 
 CDIB::CDIB(int width, int height)
@@ -302,6 +341,8 @@ void CDIB::PixelsChanged() const
 {
     m_pCache.reset();
     m_pMirrorCache.reset();
+    m_mirroredPicture.clear();
+    m_mirroredPicture.shrink_to_fit();
 }
 
 int CDIB::Height() const
@@ -497,34 +538,42 @@ bool CDIB::GetMirroredPixel(int x, int y, DWORD* value) const
     return ReadPixel(MirroredPixelAddress(x, y), value);
 }
 
-const CDIB::CopyCache* CDIB::KeyedRuns(DWORD key, bool mirrored) const
+const BYTE* CDIB::MirroredPicture() const
 {
-    // Pixels we do not own (a DIB section) may change behind our back: no cache.
+    // Pixels we do not own (a DIB section) may change behind our back: no copy.
     if (!m_bOwnsPixels || !m_pPixels) return nullptr;
-    auto& slot = mirrored ? m_pMirrorCache : m_pCache;
+    if (!m_mirroredPicture.empty()) return m_mirroredPicture.data();
     try {
         const int width = PictureWidth(m_pInfo);
         const int height = PictureHeight(m_pInfo);
         const size_t stride = static_cast<size_t>(StrideFor(width));
-        if (!slot) slot = std::make_unique<CopyCache>();
-        if (key == NO_KEY) {
-            if (mirrored && slot->pixels.empty()) {
-                slot->pixels.resize(stride * static_cast<size_t>(height));
-                for (int row = 0; row < height; ++row) {
-                    const BYTE* src = m_pPixels + row * stride;
-                    BYTE* dst = slot->pixels.data() + row * stride;
-                    for (int x = 0; x < width; ++x) std::memcpy(dst + 3 * x, src + 3 * (width - 1 - x), 3);
-                }
-            }
-            return slot.get();
+        m_mirroredPicture.resize(stride * static_cast<size_t>(height));
+        for (int row = 0; row < height; ++row) {
+            const BYTE* src = m_pPixels + row * stride;
+            BYTE* dst = m_mirroredPicture.data() + row * stride;
+            for (int x = 0; x < width; ++x) std::memcpy(dst + 3 * x, src + 3 * (width - 1 - x), 3);
         }
-        if (slot->hasRuns && slot->key == key) return slot.get();
-        slot->hasRuns = false;
-        slot->runs.clear();
-        slot->packed.clear();
-        slot->rowStart.assign(static_cast<size_t>(height) + 1, 0);
+        return m_mirroredPicture.data();
+    } catch (const std::bad_alloc&) {
+        m_mirroredPicture.clear();
+        return nullptr;
+    }
+}
+
+const CDIB::CopyCache* CDIB::KeyedRuns(DWORD key, bool mirrored) const
+{
+    // Pixels we do not own (a DIB section) may change behind our back: no cache.
+    if (!m_bOwnsPixels || !m_pPixels || key == NO_KEY) return nullptr;
+    auto& slot = mirrored ? m_pMirrorCache : m_pCache;
+    if (slot && slot->key == key) return slot.get();
+    try {
+        const int width = PictureWidth(m_pInfo);
+        const int height = PictureHeight(m_pInfo);
+        const size_t stride = static_cast<size_t>(StrideFor(width));
+        auto built = std::make_unique<CopyCache>();
+        built->rowStart.assign(static_cast<size_t>(height) + 1, 0);
         for (int y = 0; y < height; ++y) {
-            slot->rowStart[y] = static_cast<uint32_t>(slot->runs.size());
+            built->rowStart[y] = static_cast<uint32_t>(built->runs.size());
             const BYTE* row = m_pPixels + static_cast<size_t>(y) * stride;
             auto at = [&](int x) { return row + 3 * (mirrored ? width - 1 - x : x); };
             int x = 0;
@@ -533,25 +582,49 @@ const CDIB::CopyCache* CDIB::KeyedRuns(DWORD key, bool mirrored) const
                 const int start = x;
                 while (x < width && PackPixel(at(x)) != key) ++x;
                 if (x == start) continue;
-                slot->runs.push_back(Run{static_cast<uint16_t>(start), static_cast<uint16_t>(x - start),
-                                         static_cast<uint32_t>(slot->packed.size())});
+                built->runs.push_back(Run{static_cast<uint16_t>(start), static_cast<uint16_t>(x - start),
+                                          static_cast<uint32_t>(built->packed.size())});
                 if (mirrored) {
-                    for (int i = start; i < x; ++i) slot->packed.insert(slot->packed.end(), at(i), at(i) + 3);
+                    for (int i = start; i < x; ++i) built->packed.insert(built->packed.end(), at(i), at(i) + 3);
                 } else {
-                    slot->packed.insert(slot->packed.end(), at(start), at(x));
+                    built->packed.insert(built->packed.end(), at(start), at(x));
                 }
             }
         }
-        slot->rowStart[height] = static_cast<uint32_t>(slot->runs.size());
-        slot->runs.shrink_to_fit();
-        slot->packed.shrink_to_fit();
-        slot->key = key;
-        slot->hasRuns = true;
+        built->rowStart[height] = static_cast<uint32_t>(built->runs.size());
+        built->runs.shrink_to_fit();
+        built->packed.shrink_to_fit();
+        built->key = key;
+        slot = ShareCache(std::move(built));
         return slot.get();
     } catch (const std::bad_alloc&) {
         slot.reset();
         return nullptr;
     }
+}
+
+std::shared_ptr<const CDIB::CopyCache> CDIB::ShareCache(std::unique_ptr<CopyCache> built)
+{
+    // Entries of caches nobody uses any more are swept out as the table grows.
+    struct Registry {
+        std::mutex lock;
+        std::unordered_multimap<size_t, std::weak_ptr<const CopyCache>> byHash;
+        size_t sweepAt = 64;
+    };
+    // Never destroyed: pictures released by other globals after main still find it.
+    static Registry* registry = new Registry;
+    const size_t hash = built->Hash();
+    std::lock_guard<std::mutex> hold(registry->lock);
+    const auto [first, last] = registry->byHash.equal_range(hash);
+    for (auto entry = first; entry != last; ++entry)
+        if (auto existing = entry->second.lock(); existing && existing->SameAs(*built)) return existing;
+    std::shared_ptr<const CopyCache> shared(std::move(built));
+    registry->byHash.emplace(hash, shared);
+    if (registry->byHash.size() >= registry->sweepAt) {
+        std::erase_if(registry->byHash, [](const auto& entry) { return entry.second.expired(); });
+        registry->sweepAt = std::max<size_t>(64, 2 * registry->byHash.size());
+    }
+    return shared;
 }
 
 namespace {
@@ -589,7 +662,7 @@ void CDIB::Blit(CDIB* target, int tx, int ty, int width, int height, int sx, int
     const int targetWidth = PictureWidth(target->m_pInfo), targetHeight = PictureHeight(target->m_pInfo);
     if (!ClipBlit(g, width0, height0, targetWidth, targetHeight)) return;
     // The target's caches go (it has none as a composition buffer).
-    if (target->m_pCache || target->m_pMirrorCache) target->PixelsChanged();
+    if (target->m_pCache || target->m_pMirrorCache || !target->m_mirroredPicture.empty()) target->PixelsChanged();
 
     const size_t srcStride = static_cast<size_t>(StrideFor(width0));
     const size_t dstStride = static_cast<size_t>(StrideFor(targetWidth));
@@ -623,7 +696,7 @@ void CDIB::BlitMirrored(CDIB* target, int tx, int ty, int width, int height, int
     const int targetWidth = PictureWidth(target->m_pInfo), targetHeight = PictureHeight(target->m_pInfo);
     if (!ClipBlit(g, width0, height0, targetWidth, targetHeight)) return;
     // The target's caches go (it has none as a composition buffer).
-    if (target->m_pCache || target->m_pMirrorCache) target->PixelsChanged();
+    if (target->m_pCache || target->m_pMirrorCache || !target->m_mirroredPicture.empty()) target->PixelsChanged();
 
     const size_t srcStride = static_cast<size_t>(StrideFor(width0));
     const size_t dstStride = static_cast<size_t>(StrideFor(targetWidth));
@@ -633,16 +706,16 @@ void CDIB::BlitMirrored(CDIB* target, int tx, int ty, int width, int height, int
 
     // The mirrored cache pairs target column tx + i with its column sx + i:
     // the same copy as an unmirrored one.
-    const CopyCache* cache = KeyedRuns(key, true);
-    if (cache && key == NO_KEY) {
-        const BYTE* src = cache->pixels.data() + rowOffset + 3 * static_cast<size_t>(g.sx);
+    const BYTE* mirroredPicture = key == NO_KEY ? MirroredPicture() : nullptr;
+    if (mirroredPicture) {
+        const BYTE* src = mirroredPicture + rowOffset + 3 * static_cast<size_t>(g.sx);
         dst += 3 * static_cast<size_t>(g.tx);
         const size_t rowBytes = 3 * static_cast<size_t>(g.width);
         for (int row = 0; row < g.height; ++row, src += srcStride, dst += dstStride) std::memcpy(dst, src, rowBytes);
         return;
     }
-    BlitKeyed(cache, m_pPixels + rowOffset, srcStride, dst, dstStride, g.tx, g.ty, g.width, g.height, g.sx, g.sy, key,
-              true);
+    BlitKeyed(KeyedRuns(key, true), m_pPixels + rowOffset, srcStride, dst, dstStride, g.tx, g.ty, g.width, g.height, g.sx,
+              g.sy, key, true);
 }
 
 // src and dst point at the bottom rows of the (clipped) rectangles, at column 0.

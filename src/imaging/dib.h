@@ -79,7 +79,9 @@ private:
     struct CopyCache;
     void ReplacePicture(BITMAPINFO* info, BYTE* pixels, DWORD byteCount, bool owns);
     void FreePicture();
-    const CopyCache* KeyedRuns(DWORD key, bool mirrored) const;
+    const CopyCache* KeyedRuns(DWORD key, bool mirrored) const;   // null for NO_KEY or without memory
+    const BYTE* MirroredPicture() const;                           // null without memory
+    static std::shared_ptr<const CopyCache> ShareCache(std::unique_ptr<CopyCache> built);
     void PrepareCopies() const;
     void BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, BYTE* dst, size_t dstStride, int tx,
                    int ty, int width, int height, int sx, int sy, DWORD key, bool mirrored) const;
@@ -88,10 +90,12 @@ private:
     BYTE* m_pPixels = nullptr;
     DWORD m_nByteCount = 0;          // stride * height
     bool m_bOwnsPixels = false;
-    // Opaque runs of each row for the last key used (and a mirrored copy of
-    // the pixels with its runs): made for the sprites' key when a picture is
-    // loaded, dropped whenever the pixels may change, and made again by the
-    // next copy that needs them.
-    mutable std::unique_ptr<CopyCache> m_pCache;
-    mutable std::unique_ptr<CopyCache> m_pMirrorCache;
+    // Opaque runs of each row for the last key used, read straight and
+    // mirrored: made for the sprites' key when a picture is loaded, shared
+    // by pictures with the same pixels, dropped whenever the pixels may
+    // change, and made again by the next copy that needs them. The whole
+    // mirrored picture only for mirrored copies without a key.
+    mutable std::shared_ptr<const CopyCache> m_pCache;
+    mutable std::shared_ptr<const CopyCache> m_pMirrorCache;
+    mutable std::vector<BYTE> m_mirroredPicture;
 };

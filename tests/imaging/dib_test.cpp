@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 
 using testsupport::LogCapture;
@@ -372,6 +373,37 @@ TEST(DIBBlit, ChangedPixelsShowInTheNextKeyedCopy)
     Fill(target, [](int, int) { return 1u; });
     source.Blit(&target, 0, 0, 8, 2, 0, 0, 0x00ABCDEF);
     EXPECT_EQ(AllPixels(target), std::vector<DWORD>(16, 1u));
+}
+
+// Pictures with the same pixels share their copy caches; a change to one of
+// them (or a picture gone) must leave the others' copies as they were.
+TEST(DIBBlit, PicturesWithTheSamePixelsCopyOnTheirOwnAfterAChange)
+{
+    auto pattern = [](int x, int y) { return (x + y) % 4 == 0 ? kMagenta : 0x010203u * (x + 1) + y; };
+    auto first = std::make_unique<CDIB>(40, 3);
+    CDIB second(40, 3), target(40, 3);
+    Fill(*first, pattern);
+    Fill(second, pattern);
+    auto copyBoth = [&](const CDIB& source) {
+        Fill(target, [](int, int) { return 0x777777u; });
+        source.Blit(&target, 0, 0, 40, 3, 0, 0, kMagenta);
+        std::vector<DWORD> straight = AllPixels(target);
+        Fill(target, [](int, int) { return 0x777777u; });
+        source.BlitMirrored(&target, 0, 0, 40, 3, 0, 0, kMagenta);
+        return std::make_pair(straight, AllPixels(target));
+    };
+    const auto before = copyBoth(second);
+    EXPECT_EQ(copyBoth(*first), before);
+
+    SetPixel(*first, 4, 0, 0x123456);   // was transparent
+    EXPECT_EQ(copyBoth(second), before);
+    EXPECT_EQ(copyBoth(*first).first[4], 0x123456u);
+    first.reset();
+    EXPECT_EQ(copyBoth(second), before);
+    // A third copy of the pattern, made after the first went, copies as the second.
+    CDIB third(40, 3);
+    Fill(third, pattern);
+    EXPECT_EQ(copyBoth(third), before);
 }
 
 // A keyed copy of part of each row (a sprite cut by the redrawn area) against
