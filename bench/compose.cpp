@@ -180,16 +180,19 @@ void BM_OursWholePage(benchmark::State& state)
 }
 BENCHMARK(BM_OursWholePage)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// One drag step: the top sticker moved a few pixels, the page redrawn.
+void StepOurs(OurPage& page, int& step)
+{
+    const int dx = (step++ & 1) ? -3 : 3;
+    page.top->MoveTo(page.top->GetX() + dx, page.top->GetY() + 2 * (dx > 0 ? 1 : -1));
+    page.view.Redraw(nullptr);
+}
+
 void BM_OursDragStep(benchmark::State& state)
 {
     OurPage page;
-    CSprite* sprite = page.top;
     int step = 0;
-    for (auto _ : state) {
-        const int dx = (step++ & 1) ? -3 : 3;
-        sprite->MoveTo(sprite->GetX() + dx, sprite->GetY() + 2 * (dx > 0 ? 1 : -1));
-        page.view.Redraw(nullptr);
-    }
+    for (auto _ : state) StepOurs(page, step);
     benchmark::DoNotOptimize(page.windowBytes.data());
 }
 BENCHMARK(BM_OursDragStep)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -289,49 +292,6 @@ BENCHMARK(BM_SdlWholePage)->Unit(benchmark::kMicrosecond)->Repetitions(9)->Repor
 
 // The same step: the moved sticker's old and new rectangles overlap, so they
 // form one stale rectangle, recomposed and copied to the window.
-void BM_SdlDragStep(benchmark::State& state)
-{
-    SdlPage page;
-    auto& sticker = page.stickers.back();
-    int step = 0;
-    for (auto _ : state) {
-        const int dx = (step++ & 1) ? -3 : 3;
-        SDL_Rect before = sticker.place;
-        sticker.place.x += dx;
-        sticker.place.y += 2 * (dx > 0 ? 1 : -1);
-        SDL_Rect stale;
-        SDL_UnionRect(&before, &sticker.place, &stale);
-        SDL_Rect inside;
-        const SDL_Rect whole{0, 0, kPageWidth, kPageHeight};
-        SDL_IntersectRect(&stale, &whole, &inside);
-        page.Compose(inside);
-        SDL_SetClipRect(page.page, nullptr);
-        SDL_Rect from = inside;
-        SDL_Rect to = inside;
-        SDL_BlitSurface(page.page, &from, page.window, &to);
-    }
-    benchmark::DoNotOptimize(page.window->pixels);
-}
-BENCHMARK(BM_SdlDragStep)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-
-// The same work once more, both pages alive and used in alternating blocks
-// (a block of drag steps or whole pages with ours, then the same with SDL):
-// the ratio of each pair of blocks, and the median of those ratios. A busy
-// spell of a shared machine falls on both halves of a pair, so this figure
-// moves much less from run to run than the ratio of two separate medians.
-struct PairedRatios {
-    double dragStep = 0;
-    double wholePage = 0;
-    int blocks = 0;
-};
-
-void StepOurs(OurPage& page, int& step)
-{
-    const int dx = (step++ & 1) ? -3 : 3;
-    page.top->MoveTo(page.top->GetX() + dx, page.top->GetY() + 2 * (dx > 0 ? 1 : -1));
-    page.view.Redraw(nullptr);
-}
-
 void StepSdl(SdlPage& page, int& step)
 {
     auto& sticker = page.stickers.back();
@@ -350,6 +310,26 @@ void StepSdl(SdlPage& page, int& step)
     SDL_Rect to = inside;
     SDL_BlitSurface(page.page, &from, page.window, &to);
 }
+
+void BM_SdlDragStep(benchmark::State& state)
+{
+    SdlPage page;
+    int step = 0;
+    for (auto _ : state) StepSdl(page, step);
+    benchmark::DoNotOptimize(page.window->pixels);
+}
+BENCHMARK(BM_SdlDragStep)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same work once more, both pages alive and used in alternating blocks
+// (a block of drag steps or whole pages with ours, then the same with SDL):
+// the ratio of each pair of blocks, and the median of those ratios. A busy
+// spell of a shared machine falls on both halves of a pair, so this figure
+// moves much less from run to run than the ratio of two separate medians.
+struct PairedRatios {
+    double dragStep = 0;
+    double wholePage = 0;
+    int blocks = 0;
+};
 
 template <class Work>
 double Seconds(Work&& work)
