@@ -17,11 +17,6 @@ CSprite::CSprite() : CSprite(0, 0, nullptr) {}
 
 CSprite::~CSprite() = default;
 
-RECT CSprite::GetRect() const
-{
-    return RECT{m_x, m_y, m_x + Width(), m_y + Height()};
-}
-
 int32_t CSprite::GetX() const { return m_x; }
 int32_t CSprite::GetY() const { return m_y; }
 int32_t CSprite::GetDepth() const { return m_depth; }

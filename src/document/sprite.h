@@ -49,7 +49,8 @@ public:
     // The virtual operations continue those of CDIB (destructor, Height,
     // Width, GetRect) in this order; CCellSprite overrides some of them.
     ~CSprite() override;
-    RECT GetRect() const override;   // {x, y, x + Width, y + Height}
+    // {x, y, x + Width, y + Height}; defined here for the redraw's walk over every sprite.
+    RECT GetRect() const override { return RECT{m_x, m_y, m_x + Width(), m_y + Height()}; }
     virtual int32_t GetX() const;
     virtual int32_t GetY() const;
     virtual int32_t GetDepth() const;

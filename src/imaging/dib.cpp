@@ -345,16 +345,6 @@ void CDIB::PixelsChanged() const
     m_mirroredPicture.shrink_to_fit();
 }
 
-int CDIB::Height() const
-{
-    return m_pInfo ? m_pInfo->bmiHeader.biHeight : 0;
-}
-
-int CDIB::Width() const
-{
-    return m_pInfo ? m_pInfo->bmiHeader.biWidth : 0;
-}
-
 RECT CDIB::GetRect() const
 {
     return RECT{0, 0, Width(), Height()};

@@ -34,8 +34,10 @@ public:
     CDIB(const CDIB&) = delete;
     CDIB& operator=(const CDIB&) = delete;
 
-    virtual int Height() const;
-    virtual int Width() const;
+    // Defined here so that callers (a sprite's rectangle, every redraw) can
+    // skip the call when the picture is a plain one.
+    virtual int Height() const { return m_pInfo ? m_pInfo->bmiHeader.biHeight : 0; }
+    virtual int Width() const { return m_pInfo ? m_pInfo->bmiHeader.biWidth : 0; }
     virtual RECT GetRect() const;   // {0, 0, Width, Height}
 
     // A blank picture (pixels undefined). On failure the old picture stays.
