@@ -257,10 +257,15 @@ bool HasWideMoves()
     return __builtin_cpu_supports("avx2");
 }
 
+RowCopiers BestCopiers()
+{
+    return HasMaskedMoves() ? kMaskedCopiers : HasWideMoves() ? kWideCopiers : kPlainCopiers;
+}
+
 // Chosen on first use, so a copy made during another file's static set-up works too.
 RowCopiers& Copiers()
 {
-    static RowCopiers chosen = HasMaskedMoves() ? kMaskedCopiers : HasWideMoves() ? kWideCopiers : kPlainCopiers;
+    static RowCopiers chosen = BestCopiers();
     return chosen;
 }
 
@@ -651,8 +656,8 @@ void CDIB::Blit(CDIB* target, int tx, int ty, int width, int height, int sx, int
     const int width0 = PictureWidth(m_pInfo), height0 = PictureHeight(m_pInfo);
     const int targetWidth = PictureWidth(target->m_pInfo), targetHeight = PictureHeight(target->m_pInfo);
     if (!ClipBlit(g, width0, height0, targetWidth, targetHeight)) return;
-    // The target's caches go (it has none as a composition buffer).
-    if (target->m_pCache || target->m_pMirrorCache || !target->m_mirroredPicture.empty()) target->PixelsChanged();
+    // The target's caches go (a composition buffer has none: nothing to do).
+    target->PixelsChanged();
 
     const size_t srcStride = static_cast<size_t>(StrideFor(width0));
     const size_t dstStride = static_cast<size_t>(StrideFor(targetWidth));
@@ -685,8 +690,8 @@ void CDIB::BlitMirrored(CDIB* target, int tx, int ty, int width, int height, int
     const int width0 = PictureWidth(m_pInfo), height0 = PictureHeight(m_pInfo);
     const int targetWidth = PictureWidth(target->m_pInfo), targetHeight = PictureHeight(target->m_pInfo);
     if (!ClipBlit(g, width0, height0, targetWidth, targetHeight)) return;
-    // The target's caches go (it has none as a composition buffer).
-    if (target->m_pCache || target->m_pMirrorCache || !target->m_mirroredPicture.empty()) target->PixelsChanged();
+    // The target's caches go (a composition buffer has none: nothing to do).
+    target->PixelsChanged();
 
     const size_t srcStride = static_cast<size_t>(StrideFor(width0));
     const size_t dstStride = static_cast<size_t>(StrideFor(targetWidth));
@@ -745,7 +750,9 @@ void CDIB::BlitKeyed(const CopyCache* cache, const BYTE* src, size_t srcStride, 
 bool UseCopyRoutines(CopyRoutines routines)
 {
     switch (routines) {
-    case CopyRoutines::Best: Copiers() = HasMaskedMoves() ? kMaskedCopiers : HasWideMoves() ? kWideCopiers : kPlainCopiers; return true;
+    case CopyRoutines::Best:
+        Copiers() = BestCopiers();
+        return true;
     case CopyRoutines::Masked:
         if (!HasMaskedMoves()) return false;
         Copiers() = kMaskedCopiers;
@@ -754,7 +761,9 @@ bool UseCopyRoutines(CopyRoutines routines)
         if (!HasWideMoves()) return false;
         Copiers() = kWideCopiers;
         return true;
-    case CopyRoutines::Plain: Copiers() = kPlainCopiers; return true;
+    case CopyRoutines::Plain:
+        Copiers() = kPlainCopiers;
+        return true;
     }
     return false;
 }
