@@ -149,7 +149,7 @@ const char* CheckTrack(MIDI_TRACK& track, int index) {
             uint8_t type = 0;
             if (!scan.Byte(type)) return TrackProblem(index, scan.Position(), ": Second byte problem on meta-event.");
             if (type == 0x2F) return nullptr;
-            if (type <= 6 || type == 127) {
+            if (IsVariableLengthMeta(type)) {
                 uint32_t length = 0;
                 if (!scan.VarLen(length)) {
                     return TrackProblem(index, scan.Position(), ": Variable-length problem on meta-event.");

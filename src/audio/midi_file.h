@@ -68,6 +68,12 @@ struct MIDI_PLAYER {
 // carries numbers lives in storage of the calling thread that its next call
 // overwrites. On failure no track is left allocated and the file is closed.
 const char* LoadMidiFile(const char* fileName, MIDI_PLAYER& song);
+// Whether a meta event of this type gives its length as a variable-length
+// quantity (else as one byte); playing reads lengths the way the check did.
+inline bool IsVariableLengthMeta(uint8_t type)
+{
+    return type <= 6 || type == 0x7F;
+}
 
 // Releases the song's tracks; the record then holds no song.
 void ReleaseMidiSong(MIDI_PLAYER& song);

@@ -69,11 +69,6 @@ private:
 
 enum class Played { Event, EndOfTrack };
 
-bool IsVariableLengthMeta(uint8_t type)
-{
-    return type <= 6 || type == 0x7F;
-}
-
 // A meta event after its 0xFF. Lengths are read the way the reader's check
 // read them (a quantity for the text types 0 to 6 and 127, one byte for the
 // others), so playing walks exactly the bytes that were checked.

@@ -40,11 +40,6 @@ T* Register(T* object)
     return object;
 }
 
-int StrideForBits(int width, int bitCount)
-{
-    return static_cast<int>(((static_cast<int64_t>(width) * bitCount + 31) / 32) * 4);
-}
-
 bool SupportedDepth(int bitCount)
 {
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
@@ -350,6 +345,11 @@ HBITMAP CreateBitmapFromPackedDib(const void* data, size_t size)
 void SetSurfaceWriteHook(SurfaceWriteHook hook)
 {
     g_writeHook = hook;
+}
+
+int StrideForBits(int width, int bitCount)
+{
+    return static_cast<int>(((static_cast<int64_t>(width) * bitCount + 31) / 32) * 4);
 }
 
 }  // namespace plat

@@ -20,6 +20,13 @@ struct PlatGdiObject {
 
 namespace plat {
 
+// Bytes per row of a bitmap of that width and depth, padded to 4.
+int StrideForBits(int width, int bitCount);
+
+}  // namespace plat
+
+namespace plat {
+
 // A bitmap: either 24 bits bottom-up, when `surface` is its pixels and DCs can
 // draw into it, or another depth or row order, kept as created and converted
 // whenever it is copied onto a surface.

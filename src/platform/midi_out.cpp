@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <set>
 
 struct PlatMidiOut {
     UINT deviceId = 0;
@@ -40,7 +39,6 @@ struct MidiOut {
     snd_seq_t* seq = nullptr;           // open while the host has ports
     int ownPort = -1;
     std::vector<plat::MidiDeviceInfo> testDevices;
-    std::set<PlatMidiOut*> open;
     std::vector<PlatMidiOut*> openOrder;
     uint64_t sent = 0;
 };
@@ -102,7 +100,7 @@ size_t DeviceCount(MidiOut& m)
 
 bool IsOpen(MidiOut& m, HMIDIOUT out)
 {
-    return out && m.open.count(out) > 0;
+    return out && std::find(m.openOrder.begin(), m.openOrder.end(), out) != m.openOrder.end();
 }
 
 void SendToHost(MidiOut& m, PlatMidiOut* out, uint32_t message)
@@ -196,7 +194,6 @@ MMRESULT midiOutOpen(LPHMIDIOUT out, UINT deviceId, DWORD_PTR callback, DWORD_PT
     // device list plays nowhere.
     const plat::BackendOps* backend = plat::CurrentBackend();
     if (handle->port < 0 && m.testDevices.empty() && !(backend && backend->RecordMidi)) plat::synth::StartSynthesizer();
-    m.open.insert(handle);
     m.openOrder.push_back(handle);
     *out = handle;
     return MMSYSERR_NOERROR;
@@ -240,7 +237,6 @@ MMRESULT midiOutClose(HMIDIOUT out)
     MidiOut& m = M();
     std::lock_guard<std::mutex> guard(m.lock);
     if (!IsOpen(m, out)) return MMSYSERR_INVALHANDLE;
-    m.open.erase(out);
     m.openOrder.erase(std::remove(m.openOrder.begin(), m.openOrder.end(), out), m.openOrder.end());
     if (out->encoder) snd_midi_event_free(out->encoder);
     delete out;

@@ -162,7 +162,7 @@ void DefaultResolution(cups_dest_t* dest, cups_dinfo_t* info, int* dpiX, int* dp
     }
 }
 
-bool Describe(cups_dest_t* dest, PrinterSettings* out)
+void Describe(cups_dest_t* dest, PrinterSettings* out)
 {
     PrinterSettings s;
     s.name = dest->name;
@@ -178,7 +178,6 @@ bool Describe(cups_dest_t* dest, PrinterSettings* out)
         cupsFreeDestInfo(info);
     }
     *out = s;
-    return true;
 }
 
 // A queue name with an optional "/instance".
@@ -197,10 +196,10 @@ public:
     {
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
         if (!dest) return false;
-        const bool ok = Describe(dest, out);
+        Describe(dest, out);
         out->isDefault = true;
         cupsFreeDests(1, dest);
-        return ok;
+        return true;
     }
 
     bool FindPrinter(const std::string& name, PrinterSettings* out) override
@@ -208,9 +207,9 @@ public:
         if (name.empty()) return false;
         cups_dest_t* dest = NamedDest(name);
         if (!dest) return false;
-        const bool ok = Describe(dest, out);
+        Describe(dest, out);
         cupsFreeDests(1, dest);
-        return ok;
+        return true;
     }
 
     bool Dialog(PrintDialogRequest* request) override { return m_dialog && m_dialog(request); }

@@ -65,7 +65,7 @@ int PrinterStretchDIBits(HDC dest, int x, int y, int width, int height, int sx, 
     const int pictureHeight = header.biHeight < 0 ? -header.biHeight : header.biHeight;
     const bool topDown = header.biHeight < 0;
     const int bytesPerPixel = header.biBitCount / 8;
-    const size_t stride = ((static_cast<size_t>(pictureWidth) * header.biBitCount + 31) / 32) * 4;
+    const size_t stride = static_cast<size_t>(StrideForBits(pictureWidth, header.biBitCount));
     const auto* pixels = static_cast<const uint8_t*>(bits);
     auto row = [&](int y) { return pixels + stride * static_cast<size_t>(topDown ? y : pictureHeight - 1 - y); };
 

@@ -162,11 +162,6 @@ bool WaitUntilLoaded()
     return s.stage == Stage::Ready;
 }
 
-bool Ready()
-{
-    return S().stage == Stage::Ready;
-}
-
 void Send(uint32_t message)
 {
     Queue(message);

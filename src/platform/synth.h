@@ -23,7 +23,6 @@ constexpr int kSampleRate = 44100;
 void StartSynthesizer(const char* soundfont = nullptr);
 // Waits until loading has ended; whether the synthesizer is ready.
 bool WaitUntilLoaded();
-bool Ready();
 
 // One channel message (status in the low byte); any thread. It sounds from
 // the start of the next render.

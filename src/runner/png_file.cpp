@@ -1,5 +1,7 @@
 #include "runner/png_file.h"
 
+#include "platform/print_internal.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -28,34 +30,7 @@ uint32_t RgbImage::Pixel(int x, int y) const
 
 bool WritePng(const std::string& path, const plat::Surface& surface)
 {
-    if (!surface.bits || surface.width <= 0 || surface.height <= 0) return false;
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    std::vector<uint8_t> row(static_cast<size_t>(surface.width) * 3);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, surface.width, surface.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < surface.height; ++y) {
-        // The surface keeps blue, green, red, bottom row first.
-        const uint8_t* src = plat::SurfaceRow(surface, y);
-        for (int x = 0; x < surface.width; ++x) {
-            row[x * 3 + 0] = src[x * 3 + 2];
-            row[x * 3 + 1] = src[x * 3 + 1];
-            row[x * 3 + 2] = src[x * 3 + 0];
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0;
+    return plat::WriteSurfacePng(surface, path);
 }
 
 bool ReadPng(const std::string& path, RgbImage* out)
