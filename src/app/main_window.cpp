@@ -184,7 +184,7 @@ LRESULT CMainWindow::OnClear(HWND window)
     DropHeldSticker();
     // The tool ends with its button: its cursor must not stay over the page.
     const int kind = g_cursorSet.GetKind();
-    if (kind == CURSOR_FLIP || kind == CURSOR_REMOVE) g_cursorSet.Select(CURSOR_ARROW);
+    if (IsToolKind(kind)) g_cursorSet.Select(CURSOR_ARROW);
     if (g_animDoc.GetSpriteList().Count() > kPageCornerCount) CSoundEffect clear(window, kClearSound);
     g_animView.RemoveAll();
     // The empty page is written, then shown again with its corner sprites

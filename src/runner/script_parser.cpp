@@ -85,11 +85,17 @@ private:
     bool ParseMove()
     {
         if (!Arguments(2, "move X Y")) return false;
-        long x, y;
-        if (!ParseInteger(m_words[1], kMinCoordinate, kMaxCoordinate, &x) ||
-            !ParseInteger(m_words[2], kMinCoordinate, kMaxCoordinate, &y))
-            return Fail("bad coordinates '" + m_words[1] + " " + m_words[2] + "'");
         m_out->kind = CommandKind::Move;
+        return ParsePoint(1);
+    }
+
+    // The X Y at words first and first + 1.
+    bool ParsePoint(size_t first)
+    {
+        long x, y;
+        if (!ParseInteger(m_words[first], kMinCoordinate, kMaxCoordinate, &x) ||
+            !ParseInteger(m_words[first + 1], kMinCoordinate, kMaxCoordinate, &y))
+            return Fail("bad coordinates '" + m_words[first] + " " + m_words[first + 1] + "'");
         m_out->x = static_cast<int>(x);
         m_out->y = static_cast<int>(y);
         return true;
@@ -103,14 +109,8 @@ private:
         else if (phase == "move") m_out->touch = TouchPhase::Move;
         else if (phase == "up") m_out->touch = TouchPhase::Up;
         else return Fail("unknown touch '" + phase + "'");
-        long x, y;
-        if (!ParseInteger(m_words[2], kMinCoordinate, kMaxCoordinate, &x) ||
-            !ParseInteger(m_words[3], kMinCoordinate, kMaxCoordinate, &y))
-            return Fail("bad coordinates '" + m_words[2] + " " + m_words[3] + "'");
         m_out->kind = CommandKind::Touch;
-        m_out->x = static_cast<int>(x);
-        m_out->y = static_cast<int>(y);
-        return true;
+        return ParsePoint(2);
     }
 
     bool ParseButtonCommand(CommandKind kind)

@@ -161,7 +161,7 @@ void CAnimView::OnMouseMove(HWND window, WPARAM, int x, int y)
         return;
     }
     const int kind = g_cursorSet.GetKind();
-    if (kind == CURSOR_REMOVE || kind == CURSOR_FLIP) return;
+    if (IsToolKind(kind)) return;
     // Set at once: the cursor update of this move came before it, and the
     // next comes only with the next move. A pointer that comes to rest on a
     // sticker in one move (a quick hand, a desktop that merges moves) would
@@ -235,7 +235,7 @@ void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
         return;
     }
     const int kind = g_cursorSet.GetKind();
-    if (kind == CURSOR_REMOVE || kind == CURSOR_FLIP) {
+    if (IsToolKind(kind)) {
         const int acted = kind == CURSOR_REMOVE ? RemoveAt(window, x, y) : FlipAt(window, x, y);
         if (acted) return;   // the tool stays for the next sticker
         g_cursorSet.Select(CURSOR_ARROW);

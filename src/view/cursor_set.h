@@ -16,6 +16,12 @@ enum CursorKind : int {
     CURSOR_HIDDEN = 7,      // no image: a new sticker hangs at the mouse
 };
 
+// Whether the kind means one of the page's tools is on.
+inline bool IsToolKind(int kind)
+{
+    return kind == CURSOR_REMOVE || kind == CURSOR_FLIP;
+}
+
 constexpr int kCursorCount = 6;
 
 // The resource name of a loadable kind (0 to 5); null for any other.

@@ -33,13 +33,6 @@ constexpr int kWait = 20000;
 constexpr const char* kTitle = "Plumwik 3";
 constexpr int kPageLeft = 90, kPageTop = 90, kPageWidth = 844, kPageHeight = 588;
 
-int ChannelDistance(uint32_t a, uint32_t b)
-{
-    int worst = 0;
-    for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-    return worst;
-}
-
 class ProgramPrintOnDesktop : public ::testing::Test {
 protected:
     void SetUp() override
@@ -156,7 +149,7 @@ TEST_F(ProgramPrintOnDesktop, ThePageOnScreenComesOutOfTheDefaultQueueFramedAndC
             bool even = true;
             for (int dy = -3; dy <= 3 && even; ++dy)
                 for (int dx = -3; dx <= 3 && even; ++dx)
-                    even = ChannelDistance(m_x.PixelAt(screen, kPageLeft + px + dx, kPageTop + py + dy), centre) <= 8;
+                    even = Distance(m_x.PixelAt(screen, kPageLeft + px + dx, kPageTop + py + dy), centre) <= 8;
             if (!even) continue;
             // The screenshot is 0xRRGGBB, the sheet red | green << 8 | blue << 16.
             const uint32_t expected = (centre >> 16 & 0xFF) | (centre & 0xFF00) | (centre & 0xFF) << 16;

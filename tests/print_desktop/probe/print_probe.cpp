@@ -24,7 +24,6 @@
 
 namespace {
 
-printtest::TwoToneView* g_view = nullptr;
 constexpr UINT kPrint = WM_USER + 1;
 bool g_printPosted = false;
 
@@ -92,7 +91,6 @@ int main(int argc, char** argv)
         return 1;
     }
     printtest::TwoToneView view(844, 588, 0x00D0A040, 0x0040A0D0);
-    g_view = &view;
     SetPrintedPageView(&view);
     g_pApplication = new CApplication(MainProc, "PrintProbeClass", "Print Probe", nullptr, SW_SHOW, 100, 100, 1024, 768,
                                       WS_POPUP);
