@@ -266,19 +266,24 @@ SDL_Surface* DrawingSurface(SDL_Surface* window)
     return g_state.canvas;
 }
 
-// Scales the area (letterbox pixels) and returns it in window pixels.
-SDL_Rect ScaleArea(SDL_Surface* window, SDL_Surface* drawing, const Rect2& area)
+// Scales the area (letterbox pixels) into the drawing surface and returns it
+// in window pixels.
+SDL_Rect ScaleArea(SDL_Surface* drawing, const Rect2& area)
 {
     const Letterbox& box = g_state.box;
     const int pitch = drawing->pitch / 4;
     uint32_t* origin = static_cast<uint32_t*>(drawing->pixels) + static_cast<size_t>(box.y) * pitch + box.x;
     g_state.scaler.Scale(g_state.image.data(), g_state.screenWidth, origin, pitch, area);
-    SDL_Rect shown{box.x + area.x, box.y + area.y, area.width, area.height};
-    if (drawing != window) {
-        SDL_Rect to = shown;
-        SDL_BlitSurface(drawing, &shown, window, &to);
-    }
-    return shown;
+    return SDL_Rect{box.x + area.x, box.y + area.y, area.width, area.height};
+}
+
+// A canvas's part copied, converted, into the window surface.
+void CopyToWindowSurface(SDL_Surface* window, SDL_Surface* drawing, const SDL_Rect& shown)
+{
+    if (drawing == window) return;
+    SDL_Rect from = shown;
+    SDL_Rect to = shown;
+    SDL_BlitSurface(drawing, &from, window, &to);
 }
 
 // The window surface, if it still fits the letterbox; a surface of another
@@ -315,7 +320,7 @@ void RedrawDirect()
     if (!drawing) return;
     FillBars(drawing);
     const Rect2 whole{0, 0, g_state.scaler.Width(), g_state.scaler.Height()};
-    ScaleArea(window, drawing, whole);
+    ScaleArea(drawing, whole);
     if (drawing != window) SDL_BlitSurface(drawing, nullptr, window, nullptr);
     SDL_UpdateWindowSurface(g_state.window);
 }
@@ -337,7 +342,8 @@ void PresentDirect(const Surface& screen, const RECT* dirty, int count)
         if (!ClipToScreen(screen, dirty[i], &rect)) continue;
         const Rect2 reach = g_state.scaler.Reach(rect.x, rect.y, rect.x + rect.w, rect.y + rect.h);
         if (reach.width <= 0 || reach.height <= 0) continue;
-        sent[pending++] = ScaleArea(window, drawing, reach);
+        sent[pending] = ScaleArea(drawing, reach);
+        CopyToWindowSurface(window, drawing, sent[pending++]);
         if (pending == 16) {
             SDL_UpdateWindowSurfaceRects(g_state.window, sent, pending);
             pending = 0;
