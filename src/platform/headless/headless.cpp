@@ -341,13 +341,24 @@ uint32_t Ticks()
 
 // ---- threads waiting on the clock
 
+// Both with the state's lock held.
+void AddWaiter(State& h, ClockWaiter* w)
+{
+    w->order = h.nextWaiterOrder++;
+    h.waiters.push_back(w);
+}
+
+void RemoveWaiter(State& h, ClockWaiter* w)
+{
+    h.waiters.erase(std::remove(h.waiters.begin(), h.waiters.end(), w), h.waiters.end());
+}
+
 void* AttachClockThread()
 {
     State& h = H();
     std::lock_guard<std::mutex> guard(h.lock);
     auto* w = new ClockWaiter;
-    w->order = h.nextWaiterOrder++;
-    h.waiters.push_back(w);
+    AddWaiter(h, w);
     ++h.running;
     return w;
 }
@@ -359,7 +370,7 @@ void DetachClockThread(void* waiter)
     {
         std::lock_guard<std::mutex> guard(h.lock);
         if (!w->waiting && w->attached) --h.running;
-        h.waiters.erase(std::remove(h.waiters.begin(), h.waiters.end(), w), h.waiters.end());
+        RemoveWaiter(h, w);
     }
     h.clockSignal.notify_all();
     delete w;
@@ -400,13 +411,12 @@ void DelayOffProgramThread(uint32_t ms)
     transient.attached = false;
     {
         std::lock_guard<std::mutex> guard(h.lock);
-        transient.order = h.nextWaiterOrder++;
-        h.waiters.push_back(&transient);
+        AddWaiter(h, &transient);
     }
     while (!WaitOnClock(&transient, at)) {
     }
     std::lock_guard<std::mutex> guard(h.lock);
-    h.waiters.erase(std::remove(h.waiters.begin(), h.waiters.end(), &transient), h.waiters.end());
+    RemoveWaiter(h, &transient);
 }
 
 void Delay(uint32_t ms)
@@ -555,8 +565,15 @@ void StopWave()
     Record(std::move(e));
 }
 
-void RecordMidi(uint32_t message);
-void RecordMidiReset();
+void RecordMidi(uint32_t message)
+{
+    TraceText(MidiTraceText(message));
+}
+
+void RecordMidiReset()
+{
+    TraceText("midi reset");
+}
 
 Event MakeEvent(EventKind kind)
 {
@@ -853,18 +870,6 @@ Stats GetStats()
 {
     return H().stats;
 }
-
-namespace {
-void RecordMidi(uint32_t message)
-{
-    TraceText(MidiTraceText(message));
-}
-
-void RecordMidiReset()
-{
-    TraceText("midi reset");
-}
-}  // namespace
 
 }  // namespace plat::headless
 
