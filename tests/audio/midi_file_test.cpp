@@ -2,6 +2,7 @@
 // its refusals, the RIFF wrapper, the track chunks, and the walk over every
 // kind of event with the sentence and offset of each fault.
 #include "audio/midi_file.h"
+#include "midi_bytes.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,19 +17,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes Be32(uint32_t v) {
-    return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-}
-
-Bytes Be16(int v) { return {static_cast<uint8_t>((v >> 8) & 0xFF), static_cast<uint8_t>(v & 0xFF)}; }
+using namespace midi_bytes;
 
 Bytes Header(int format, int tracks, int division, uint32_t length = 6) {
     return Cat({{'M', 'T', 'h', 'd'}, Be32(length), Be16(format), Be16(tracks), Be16(division)});
@@ -39,8 +28,6 @@ Bytes Track(const Bytes& data) { return Cat({{'M', 'T', 'r', 'k'}, Be32(static_c
 Bytes Filled(size_t count, uint8_t value) { return Bytes(count, value); }
 
 Bytes Prefix(const Bytes& bytes, size_t count) { return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(count)); }
-
-const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
 
 // A format 0 file holding one track with these bytes.
 Bytes OneTrack(const Bytes& data) { return Cat({Header(0, 1, 480), Track(data)}); }

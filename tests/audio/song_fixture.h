@@ -3,6 +3,7 @@
 // trace shows every MIDI message with the program's time.
 #pragma once
 
+#include "midi_bytes.h"
 #include "platform/headless/headless.h"
 #include "platform/mmsystem.h"
 #include "platform/multimedia.h"
@@ -17,24 +18,11 @@
 
 namespace songs {
 
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-inline Bytes Be32(uint32_t v)
-{
-    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-}
-
-inline Bytes Be16(int v)
-{
-    return {uint8_t((v >> 8) & 0xFF), uint8_t(v & 0xFF)};
-}
+using midi_bytes::Be16;
+using midi_bytes::Be32;
+using midi_bytes::Bytes;
+using midi_bytes::Cat;
+using midi_bytes::kEnd;
 
 inline Bytes Song(int division, std::initializer_list<Bytes> tracks)
 {
@@ -43,8 +31,6 @@ inline Bytes Song(int division, std::initializer_list<Bytes> tracks)
     for (const Bytes& t : tracks) out = Cat({out, {'M', 'T', 'r', 'k'}, Be32(uint32_t(t.size())), t});
     return out;
 }
-
-inline const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
 
 // A Set Tempo event after a delta time of 0.
 inline Bytes Tempo(uint32_t microseconds)

@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using desktop_test::XSession;
 using desktop_test::XvfbAvailable;
+using testsupport::ReadText;
 using testsupport::TempDir;
 
 constexpr const char* kTitle = "Plumwik 3";
@@ -83,12 +84,6 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 10000)
     return condition();
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 TEST(InstalledProgram, KeepsEachUsersPagesInTheirOwnFolderAndRunsOneCopyEach)
@@ -120,14 +115,14 @@ TEST(InstalledProgram, KeepsEachUsersPagesInTheirOwnFolderAndRunsOneCopyEach)
     ProgramProcess bob("/", {program, {}, {{"HOME", root / "bob"}, {"XDG_DATA_HOME", root / "bob/data"},
                                            {"XDG_RUNTIME_DIR", root / "run-bob"}}, root / "bob-errors.txt"});
     ASSERT_TRUE(WaitFor([&] { return WindowsNamed(x, kTitle).size() == 2; }))
-        << "each user has a copy of their own\n" << ReadAll(root / "alice-errors.txt") << ReadAll(root / "bob-errors.txt");
+        << "each user has a copy of their own\n" << ReadText(root / "alice-errors.txt") << ReadText(root / "bob-errors.txt");
 
     // Bob's copy is ended unused (the desktop's end request, as at logging
     // out), sent at once: an end asked for while the program is still
     // starting up is taken as soon as it can be.
     bob.Signal(SIGTERM);
     int code = -1;
-    ASSERT_TRUE(bob.WaitForExit(10000, &code)) << ReadAll(root / "bob-errors.txt");
+    ASSERT_TRUE(bob.WaitForExit(10000, &code)) << ReadText(root / "bob-errors.txt");
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(WaitFor([&] { return WindowsNamed(x, kTitle).size() == 1; }));
     const unsigned long aliceWindow = WindowsNamed(x, kTitle).front();
@@ -146,21 +141,21 @@ TEST(InstalledProgram, KeepsEachUsersPagesInTheirOwnFolderAndRunsOneCopyEach)
     const int w = sticker.Width(), h = sticker.Height();
     EXPECT_LT(Difference(x, 500 - 8, 400 - 8, "s0101.dat", w / 2 - 8, h / 2 - 8, 16, 16, 8), 8) << "the placed sticker";
     ASSERT_EQ(x.Run("xdotool key alt+F4"), 0);
-    ASSERT_TRUE(alice.WaitForExit(10000, &code)) << ReadAll(root / "alice-errors.txt");
+    ASSERT_TRUE(alice.WaitForExit(10000, &code)) << ReadText(root / "alice-errors.txt");
     EXPECT_EQ(code, 0);
 
     // The data reached from Alice's folder by links, her page kept there.
     EXPECT_TRUE(fs::is_symlink(alicePages / "data3"));
     EXPECT_EQ(fs::read_symlink(alicePages / "data3"), fs::path(prefix) / "share/plumwik/data3");
-    const std::string page = ReadAll(alicePages / "save3/page01.sav");
+    const std::string page = ReadText(alicePages / "save3/page01.sav");
     EXPECT_EQ(page.size(), 16u + 20u) << "one sticker on Alice's page";
-    EXPECT_EQ(ReadAll(alicePages / "options3.dta").size(), 32u);
+    EXPECT_EQ(ReadText(alicePages / "options3.dta").size(), 32u);
     // Bob's folder, made on his first start: the links, and his own page as
     // he left it, without a sticker: nothing of Alice's reached it.
     EXPECT_EQ(fs::status(bobPages).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::read_symlink(bobPages / "data3"), fs::path(prefix) / "share/plumwik/data3");
     EXPECT_EQ(fs::read_symlink(bobPages / "Plumwik3.mid"), fs::path(prefix) / "share/plumwik/Plumwik3.mid");
-    EXPECT_EQ(ReadAll(bobPages / "save3/page01.sav").size(), 16u);
+    EXPECT_EQ(ReadText(bobPages / "save3/page01.sav").size(), 16u);
     EXPECT_FALSE(fs::exists(root / "alice/data"));
 }
 
@@ -175,7 +170,7 @@ TEST(WindowedProgram, ShowsTheScreenInAWindowOfItsSizePixelForPixel)
     for (const auto& entry : fs::directory_iterator(fs::path(PLUMWIK_RUN_DIR) / "data3"))
         fs::create_symlink(entry.path(), folder / "data3" / entry.path().filename());
     ProgramProcess program(folder, {PLUMWIK_PROGRAM_PATH, {"--window"}});
-    ASSERT_TRUE(WaitFor([&] { return WindowsNamed(x, kTitle).size() == 1; })) << ReadAll(folder / "stderr.txt");
+    ASSERT_TRUE(WaitFor([&] { return WindowsNamed(x, kTitle).size() == 1; })) << ReadText(folder / "stderr.txt");
     const unsigned long window = WindowsNamed(x, kTitle).front();
     const std::string info = x.Output("xwininfo -id " + std::to_string(window));
     EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;

@@ -2,6 +2,7 @@
 // song while the program is active, silence within 50 ms of its
 // deactivation, the song from its beginning again on reactivation, and an
 // effect heard on top of the music.
+#include "program_process.h"
 #include "temp_runtime.h"
 #include "xsession.h"
 
@@ -14,15 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #ifdef PLUMWIK_PROGRAM_PATH
 
@@ -138,28 +135,6 @@ protected:
         options.write(bytes, sizeof bytes);
     }
 
-    void TearDown() override
-    {
-        if (m_pid > 0) {
-            kill(-m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    void StartProgram(const std::string& capture)
-    {
-        m_pid = fork();
-        if (m_pid != 0) return;
-        setpgid(0, 0);
-        if (chdir(m_folder.c_str()) != 0) _exit(126);
-        int out = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) dup2(out, 2);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
-        execl(PLUMWIK_PROGRAM_PATH, PLUMWIK_PROGRAM_PATH, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-
     // A window named "Plumwik 3" other than `except` (the probe's window
     // has the same name).
     unsigned long WaitForWindow(unsigned long except = 0)
@@ -185,7 +160,7 @@ protected:
     TempRuntimeFolder m_runtime;
     XSession m_x;
     fs::path m_folder;
-    pid_t m_pid = -1;
+    std::optional<ProgramProcess> m_program;
 };
 
 TEST_F(MusicDesktop, TheSongPlaysWhileActiveStopsOnDeactivationAndStartsAgainWithEffectsOnTop)
@@ -199,7 +174,8 @@ TEST_F(MusicDesktop, TheSongPlaysWhileActiveStopsOnDeactivationAndStartsAgainWit
 
     const std::string path = (m_folder / "audio.raw").string();
     Capture capture(path);
-    StartProgram(path);
+    m_program.emplace(m_folder, ProgramStart{PLUMWIK_PROGRAM_PATH, {},
+                                             {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", path}}});
     const unsigned long window = WaitForWindow(otherWindow);
     ASSERT_NE(window, 0u) << Dump();
     // The program gives itself the focus when it shows its window.

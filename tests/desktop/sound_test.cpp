@@ -5,6 +5,7 @@
 #include "platform/mmsystem.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/synth.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -134,12 +133,6 @@ double Loudness(const std::vector<uint8_t>& capture, int fromMs, int toMs)
     return sum / double((to - from) / 2);
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The disk driver writes what the device plays, in real time, to a file.
 class SdlCapture : public ::testing::Test {
 protected:
@@ -183,7 +176,7 @@ TEST_F(SdlCapture, MusicAndEffectsPlayMixedInOneStreamAndAnEffectLeavesTheMusicP
     Wait(300);                                      // silence again, at once
     midiOutClose(out);
     plat::sdl::CloseAudio();
-    const auto capture = ReadAll(m_path);
+    const auto capture = testsupport::ReadBytes(m_path);
     ASSERT_GT(capture.size(), DeviceBytes(1800));
     // Where each part lies in the capture is known to within the device's
     // buffers and the sleeps' slack; each window keeps clear of the edges.

@@ -22,11 +22,6 @@ constexpr int kPageWidth = 844, kPageHeight = 588;
 
 const std::string kStart = "key Return\nwait 50\n";
 
-std::string MoveTo(Spot spot)
-{
-    return "move " + std::to_string(spot.x) + " " + std::to_string(spot.y) + "\n";
-}
-
 // Sticker 1 from its button onto the page, both first-use hints answered.
 std::string PlaceFirstSticker(Spot where)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "imaging/dib.h"
+#include "picker/catalogue.h"
 #include "platform/resource_table.h"
 #include "runner/png_file.h"
 
@@ -63,6 +64,12 @@ inline Spot StickerButton(int item)
 }
 constexpr int kPageLeft = 90;
 constexpr int kPageTop = 90;
+
+// A script line that moves the mouse to a spot.
+inline std::string MoveTo(Spot spot)
+{
+    return "move " + std::to_string(spot.x) + " " + std::to_string(spot.y) + "\n";
+}
 
 struct Sticker {
     int32_t index = 0;
@@ -248,6 +255,15 @@ private:
     fs::path m_root;
 };
 
+// Every hint already seen, so no picture dialog stands in the way, unless
+// the flip or remove tool's hint is asked for again.
+inline void AllHintsSeen(const ProgramFolder& folder, int32_t flip = 0, int32_t remove = 0)
+{
+    std::string bytes("\x08\0\0\0STKROPTN\0\x03\0\0", 16);
+    for (int32_t flag : {flip, remove, 0, 0}) bytes += std::string(1, char(flag)) + std::string(3, '\0');
+    folder.Write("options3.dta", bytes);
+}
+
 
 inline Picture FromDib(const CDIB& dib)
 {
@@ -277,6 +293,13 @@ inline Picture DataPicture(std::string file)
     CDIB dib(1, 1);
     if (!dib.Load(path.c_str())) return Picture{};
     return FromDib(dib);
+}
+
+// Where a sticker centred on a screen point is stored.
+inline Sticker Centred(int index, Spot screen)
+{
+    Picture sticker = DataPicture(StickerImageTable[index]);
+    return {index, screen.x - kPageLeft - sticker.width / 2, screen.y - kPageTop - sticker.height / 2, 11, 0};
 }
 
 // A picture resource of the program (a packed 24-bit DIB); empty when none.

@@ -55,13 +55,6 @@ double StickerAt(const Picture& shot, int index, Spot centre, bool mirrored = fa
                           16, 16, mirrored);
 }
 
-// A sticker record centred on a screen point.
-Sticker Centred(int index, Spot screen)
-{
-    Picture sticker = StickerPicture(index);
-    return {index, screen.x - kPageLeft - sticker.width / 2, screen.y - kPageTop - sticker.height / 2, 11, 0};
-}
-
 // The screen point at the middle of a sticker record.
 Spot Middle(const Sticker& record)
 {
@@ -82,11 +75,6 @@ double PageLabel(const Picture& shot, int page)
                           cell.height);
 }
 
-std::string MoveTo(Spot spot)
-{
-    return "move " + std::to_string(spot.x) + " " + std::to_string(spot.y) + "\n";
-}
-
 int CountOf(const std::vector<std::string>& lines, const std::string& text)
 {
     return static_cast<int>(std::count(lines.begin(), lines.end(), text));
@@ -98,13 +86,6 @@ int IndexOf(const std::vector<std::string>& lines, const std::string& text)
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
     return -1;
-}
-
-void AllHintsSeen(const ProgramFolder& folder, int32_t flip = 0, int32_t remove = 0)
-{
-    std::string bytes("\x08\0\0\0STKROPTN\0\x03\0\0", 16);
-    for (int32_t flag : {flip, remove, 0, 0}) bytes += std::string(1, char(flag)) + std::string(3, '\0');
-    folder.Write("options3.dta", bytes);
 }
 
 void PutPage(const ProgramFolder& folder, int page, const std::vector<Sticker>& stickers)

@@ -3,8 +3,6 @@
 // to mirror it; the page file and the trace show what happened.
 #include "program_support.h"
 
-#include "picker/catalogue.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,21 +20,6 @@ std::string Touch(const char* phase, Spot spot)
 std::string Tap(Spot spot)
 {
     return Touch("down", spot) + Touch("up", spot);
-}
-
-// Where a sticker centred on a screen point is stored.
-Sticker Centred(int index, Spot screen)
-{
-    Picture sticker = DataPicture(StickerImageTable[index]);
-    return {index, screen.x - kPageLeft - sticker.width / 2, screen.y - kPageTop - sticker.height / 2, 11, 0};
-}
-
-// Every hint already seen, so no picture dialog stands in the way.
-void AllHintsSeen(const ProgramFolder& folder)
-{
-    std::string bytes("\x08\0\0\0STKROPTN\0\x03\0\0", 16);
-    bytes += std::string(16, '\0');
-    folder.Write("options3.dta", bytes);
 }
 
 }  // namespace
