@@ -8,12 +8,16 @@
 #include "app/hints.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
+#include "audio/music_manager.h"
 #include "audio/sound_effect.h"
 #include "diagnostics/log.h"
 #include "picker/catalogue.h"
 #include "picker/screens.h"
+#include "platform/msgbox.h"
+#include "platform/system.h"
 #include "printing/printer.h"
 #include "settings/options.h"
+#include "settings/settings.h"
 #include "view/cursor_set.h"
 #include "view/page_wnd_proc.h"
 
@@ -87,7 +91,10 @@ void ActOnRunningKey(HWND window, WPARAM key)
         g_cursorSet.Select(CURSOR_FLIP);
         break;
     case 'I': g_mainScreen.ClickButton(window, IDM_INFO); break;
-    case 'P': g_mainScreen.ClickButton(window, IDM_PRINT); break;
+    case 'M': MidiManager.ToggleMusic(window); break;
+    case 'P':
+        if (settings::Current().IsOn("print")) g_mainScreen.ClickButton(window, IDM_PRINT);
+        break;
     case 'Q': g_mainScreen.ClickButton(window, IDM_QUIT); break;
     case 'R':
         g_mainScreen.SelectTool(window, IDM_REMOVE);
@@ -166,8 +173,31 @@ LRESULT CMainWindow::OnQuit(HWND window)
     return 0;
 }
 
+namespace {
+
+// When the last print command ended; a parent's print-delay counts from it.
+DWORD g_lastPrintEnd = 0;
+bool g_printedOnce = false;
+
+// Printing is off, or asked again too soon: the first does nothing, the
+// second beeps softly so the child hears that the button was heard.
+bool PrintRefused()
+{
+    if (!settings::Current().IsOn("print")) return true;
+    const DWORD delayMs = static_cast<DWORD>(settings::Current().Number("print-delay")) * 1000;
+    if (delayMs == 0 || !g_printedOnce || timeGetTime() - g_lastPrintEnd >= delayMs) return false;
+    MessageBeep(MB_OK);
+    return true;
+}
+
+}  // namespace
+
 LRESULT CMainWindow::OnPrint(HWND window)
 {
+    if (PrintRefused()) {
+        SetFocus(window);
+        return 1;
+    }
     WriteLog("IDM_PRINT  %i", IDM_PRINT);
     SavePageInPlace();
     {
@@ -175,6 +205,8 @@ LRESULT CMainWindow::OnPrint(HWND window)
         SetFocus(window);
         WriteLog("IDM_PRINT end");
     }
+    g_lastPrintEnd = timeGetTime();
+    g_printedOnce = true;
     return 1;
 }
 

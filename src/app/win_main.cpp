@@ -12,7 +12,9 @@
 #include "diagnostics/log.h"
 #include "picker/catalogue.h"
 #include "platform/backend.h"
+#include "platform/multimedia.h"
 #include "printing/printer.h"
+#include "settings/settings.h"
 
 #include <cstring>
 
@@ -72,8 +74,19 @@ void ShowFirstPage(HWND mainWindow)
     g_animDoc.LoadPage();
 }
 
+// The parent's levels reach the backend only when they are not the full
+// level every backend starts with.
+void SetSoundLevels()
+{
+    const int music = settings::Current().Number("music-volume");
+    const int effects = settings::Current().Number("effects-volume");
+    if (music != 100 || effects != 100) plat::SetSoundLevels(music, effects);
+}
+
 void StartMusic(HWND mainWindow)
 {
+    SetSoundLevels();
+    MidiManager.musicOn = settings::Current().IsOn("music") ? 1 : 0;
     MidiManager.InitializedMIDI(kSongNames, mainWindow);
     MidiManager.enabled = 1;   // from now on a reactivation starts the music again
     WriteLog("MidiManager.InitializedMIDI() ******;");

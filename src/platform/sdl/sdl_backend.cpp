@@ -898,6 +898,7 @@ const BackendOps kSdlBackend = {
     nullptr,   // other threads wait in real time
     nullptr,   // MIDI plays through the synthesizer
     nullptr,
+    sdl::SetSoundLevels,
 };
 
 }  // namespace plat
