@@ -8,6 +8,7 @@
 #include "app/hints.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
+#include "app/quit_guard.h"
 #include "audio/music_manager.h"
 #include "audio/sound_effect.h"
 #include "diagnostics/log.h"
@@ -95,7 +96,9 @@ void ActOnRunningKey(HWND window, WPARAM key)
     case 'P':
         if (settings::Current().IsOn("print")) g_mainScreen.ClickButton(window, IDM_PRINT);
         break;
-    case 'Q': g_mainScreen.ClickButton(window, IDM_QUIT); break;
+    case 'Q':
+        if (!g_quitGuard.OnQDown(window)) g_mainScreen.ClickButton(window, IDM_QUIT);
+        break;
     case 'R':
         g_mainScreen.SelectTool(window, IDM_REMOVE);
         g_cursorSet.Select(CURSOR_REMOVE);
@@ -129,10 +132,20 @@ void CMainWindow::OnDrawItem(HWND window, int controlId, const DRAWITEMSTRUCT* i
 
 void CMainWindow::OnKeyDown(HWND window, WPARAM key)
 {
+    // The parent's way out, whatever the settings and the screen.
+    if (IsParentQuitChord(key)) {
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        return;
+    }
     if (AppState == Title && (key == VK_RETURN || key == VK_SPACE))
         PostMessageA(window, WM_COMMAND, IDM_START, 0);
     if (AppState != Running) return;
     ActOnRunningKey(window, key);
+}
+
+void CMainWindow::OnKeyUp(HWND window, WPARAM key)
+{
+    if (key == 'Q') g_quitGuard.OnQUp();
 }
 
 LRESULT CMainWindow::OnCommand(HWND window, int controlId, int notifyCode)
@@ -169,6 +182,11 @@ LRESULT CMainWindow::OnStart(HWND window)
 
 LRESULT CMainWindow::OnQuit(HWND window)
 {
+    // Held or turned off by the parent: the door's click and Q's do nothing.
+    if (!g_quitGuard.AllowsQuitCommand()) {
+        SetFocus(window);
+        return 1;
+    }
     PostMessageA(window, WM_CLOSE, 0, 0);
     return 0;
 }
@@ -376,6 +394,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         g_mainWindow.OnDrawItem(window, static_cast<int>(wParam), reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return 1;
     case WM_KEYDOWN: g_mainWindow.OnKeyDown(window, wParam); return 0;
+    case WM_KEYUP: g_mainWindow.OnKeyUp(window, wParam); return 0;
     case WM_CHAR: return 0;   // letters act as keys, never as text
     case WM_COMMAND: return g_mainWindow.OnCommand(window, LOWORD(wParam), HIWORD(wParam));
     case WM_MOUSEMOVE: g_mainWindow.OnMouseMove(window); return 0;

@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
+#include "app/quit_guard.h"
 #include "audio/music_manager.h"
 #include "diagnostics/log.h"
 #include "imaging/file.h"
@@ -80,6 +81,8 @@ LRESULT CMainWindow::OnActivateApp(HWND window, WPARAM active)
     // program would still be glued to the pointer on the way back: it is
     // dropped where it is, as a left press would.
     if (!active && g_pPageWindow) g_animView.DropHeldSticker(g_pPageWindow->getHWnd());
+    // Nor is a quit held on to while the program is in the background.
+    if (!active) g_quitGuard.Cancel();
     MidiManager.ActivateApp(active, window);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/quit_guard.h"
 #include "app/single_instance.h"
 #include "audio/music_manager.h"
 #include "diagnostics/log.h"
@@ -40,9 +41,12 @@ bool StartProgramBackend()
     return plat::StartBackend(g_backendName, g_nScreenWidth, g_nScreenHeight) != nullptr;
 }
 
+// The idle turn while the page is shown: its stale rectangles, and a quit
+// held for long enough.
 void RedrawPage(HWND pageWindow)
 {
     g_animView.Redraw(pageWindow);
+    if (g_pApplication) g_quitGuard.Poll(g_pApplication->getHWnd());
 }
 
 // The title with its start button is painted before the first page is read

@@ -275,7 +275,9 @@ void CMainScreen::DrawControl(const DRAWITEMSTRUCT* item, int32_t id)
     } else if (id == IDM_FLIP || id == IDM_REMOVE) {
         DrawLatch(item, id, m_nTool, m_nFocusTool, m_bToolPress, g_toolPanel, id - IDM_QUIT);
     } else if (IsToolId(id)) {
-        DrawFace(g_toolPanel, item, id - IDM_QUIT, (item->itemState & ODS_SELECTED) ? FACE_PRESSED : FACE_NORMAL);
+        // A door that cannot be used does not look pressed either.
+        const bool pressed = (item->itemState & ODS_SELECTED) && !(id == IDM_QUIT && settings::Current().Is("quit", "no"));
+        DrawFace(g_toolPanel, item, id - IDM_QUIT, pressed ? FACE_PRESSED : FACE_NORMAL);
     }
 }
 

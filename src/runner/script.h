@@ -14,6 +14,8 @@ enum class CommandKind {
     Release,    // button
     Click,      // button
     Key,        // key (its name), keyModifiers
+    KeyDown,    // key, keyModifiers: pressed and kept down (a held key)
+    KeyUp,      // key, keyModifiers: let go, the key before its modifiers
     Wait,       // ms
     Answer,     // answerOk
     Activate,   // active

@@ -58,6 +58,8 @@ public:
         if (verb == "release") return ParseButtonCommand(CommandKind::Release);
         if (verb == "click") return ParseButtonCommand(CommandKind::Click);
         if (verb == "key") return ParseKey();
+        if (verb == "keydown") return ParseHeldKey(CommandKind::KeyDown);
+        if (verb == "keyup") return ParseHeldKey(CommandKind::KeyUp);
         if (verb == "wait") return ParseWait();
         if (verb == "answer") return ParseAnswer();
         if (verb == "activate") return ParseActivate();
@@ -128,6 +130,18 @@ private:
         std::string message;
         if (!ParseKeyChord(m_words[1], &chord, &message)) return Fail(message);
         m_out->kind = CommandKind::Key;
+        m_out->key = chord.key;
+        m_out->keyModifiers = chord.modifiers;
+        return true;
+    }
+
+    bool ParseHeldKey(CommandKind kind)
+    {
+        if (!Arguments(1, (m_words[0] + " [MODIFIER+]NAME").c_str())) return false;
+        KeyChord chord;
+        std::string message;
+        if (!ParseKeyChord(m_words[1], &chord, &message)) return Fail(message);
+        m_out->kind = kind;
         m_out->key = chord.key;
         m_out->keyModifiers = chord.modifiers;
         return true;

@@ -102,6 +102,8 @@ bool IsInput(CommandKind kind)
     case CommandKind::Release:
     case CommandKind::Click:
     case CommandKind::Key:
+    case CommandKind::KeyDown:
+    case CommandKind::KeyUp:
     case CommandKind::Activate:
     case CommandKind::Touch:
     case CommandKind::Close:
@@ -234,6 +236,16 @@ bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
         m_keysToRelease.push_back(KeyCode(command.key));
         for (int vk : m_keysToRelease) headless::KeyDown(vk);
         return true;
+    case CommandKind::KeyDown:
+        for (int vk : ModifierKeyCodes(command.keyModifiers)) headless::KeyDown(vk);
+        headless::KeyDown(KeyCode(command.key));
+        return true;
+    case CommandKind::KeyUp: {
+        headless::KeyUp(KeyCode(command.key));
+        const std::vector<int> modifiers = ModifierKeyCodes(command.keyModifiers);
+        for (auto vk = modifiers.rbegin(); vk != modifiers.rend(); ++vk) headless::KeyUp(*vk);
+        return true;
+    }
     case CommandKind::Wait:
         *nextDelay = static_cast<uint32_t>(command.ms);
         return true;

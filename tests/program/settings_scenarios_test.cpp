@@ -4,6 +4,8 @@
 // sheets.
 #include "program_support.h"
 
+#include "picker/catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,12 @@ const std::string kStart = "key Return\nwait 50\n";
 std::vector<std::string> MidiMessages(const ProgramFolder& folder)
 {
     return folder.Traced("midi ");
+}
+
+// The quit button's place on the screen against a cell of its face file.
+double FaceAtQuit(const Picture& shot, const CellRect& cell)
+{
+    return MeanDifference(shot, 13, 20, DataPicture(ToolButtonTable[0].m_strFile), cell.x, cell.y, cell.width, cell.height);
 }
 
 std::vector<std::string> Sheets(const ProgramFolder& folder)
@@ -95,6 +103,90 @@ TEST(SettingsScenarios, APrintWithinTheDelayOnlyBeepsAndOneAfterItPrints)
     EXPECT_EQ(folder.Traced("print job").size(), 2u);
     EXPECT_EQ(Sheets(folder).size(), 2u);
     EXPECT_EQ(folder.Traced("beep").size(), 2u);
+}
+
+// A sticker on the page, so that a quit shows whether the page was saved.
+const std::string kPlaceSticker = MoveTo(StickerButton(1)) + "click left\n" + MoveTo({500, 400}) + "click left\nwait 50\n";
+
+size_t StickersSaved(const ProgramFolder& folder)
+{
+    size_t count = 0;
+    for (int page = 0; page < 3; ++page) count += folder.Page(page).stickers.size();
+    return count;
+}
+
+// A run's later lines run only while the program does: a shot written
+// tells that the program was still there.
+TEST(SettingsScenarios, WithQuitHoldAQuickQOrDoorClickOrShortHoldDoesNothingAndATwoSecondHoldQuitsWithThePageSaved)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    const std::string script = kStart + kPlaceSticker + "key Q\nwait 300\nshot quick-q.png\n" + MoveTo(kQuitButton) +
+                               "click left\nwait 300\nshot door-click.png\n"
+                               "keydown Q\nwait 1500\nshot held.png\nkeyup Q\nwait 1000\nshot let-go.png\n"
+                               "keydown Q\nwait 2100\nshot after.png\n";
+    ASSERT_EQ(folder.Run(script, "script.txt", "--set quit=hold").status, 0);
+    EXPECT_TRUE(folder.Exists("quick-q.png"));
+    EXPECT_TRUE(folder.Exists("door-click.png"));
+    EXPECT_TRUE(folder.Exists("let-go.png"));
+    EXPECT_FALSE(folder.Exists("after.png"));
+    EXPECT_EQ(StickersSaved(folder), 1u);
+    // While Q is held the door shows its pressed face.
+    const CellRect& pressed = WideToolFaceCells[1];
+    EXPECT_LT(FaceAtQuit(folder.Shot("held.png"), pressed), 3.0);
+    EXPECT_GT(FaceAtQuit(folder.Shot("let-go.png"), pressed), 3.0);
+}
+
+TEST(SettingsScenarios, WithQuitHoldTheDoorHeldForTwoSecondsQuitsAndAKeysRepeatsDoNotStartTheHoldAgain)
+{
+    ProgramFolder door;
+    AllHintsSeen(door);
+    ASSERT_EQ(door.Run(kStart + MoveTo(kQuitButton) + "press left\nwait 1500\nshot held.png\nwait 600\nshot after.png\n",
+                       "script.txt", "--set quit=hold").status, 0);
+    EXPECT_TRUE(door.Exists("held.png"));
+    EXPECT_FALSE(door.Exists("after.png"));
+
+    // A second key-down of Q while it is held is the desktop's repeat.
+    ProgramFolder repeats;
+    AllHintsSeen(repeats);
+    ASSERT_EQ(repeats.Run(kStart + "keydown Q\nwait 1500\nkeydown Q\nwait 700\nshot after.png\n", "script.txt",
+                          "--set quit=hold").status, 0);
+    EXPECT_FALSE(repeats.Exists("after.png"));
+}
+
+TEST(SettingsScenarios, WithQuitNoTheDoorAndQDoNothingAndCtrlAltShiftQQuitsWithThePageSaved)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    const std::string script = kStart + kPlaceSticker + "key Q\nwait 300\n" + MoveTo(kQuitButton) +
+                               "click left\nwait 300\npress left\nwait 2100\nshot pressed.png\nrelease left\n"
+                               "keydown Q\nwait 2100\nkeyup Q\nwait 300\nshot still.png\n"
+                               "key Ctrl+Alt+Shift+Q\nwait 300\nshot after.png\n";
+    ASSERT_EQ(folder.Run(script, "script.txt", "--set quit=no").status, 0);
+    EXPECT_TRUE(folder.Exists("still.png"));
+    EXPECT_FALSE(folder.Exists("after.png"));
+    EXPECT_EQ(StickersSaved(folder), 1u);
+    // Held down, the door does not even look pressed.
+    EXPECT_LT(FaceAtQuit(folder.Shot("pressed.png"), WideToolFaceCells[0]), 3.0);
+}
+
+TEST(SettingsScenarios, CtrlAltShiftQQuitsOnTheTitleScreenToo)
+{
+    ProgramFolder folder;
+    ASSERT_EQ(folder.Run("key Ctrl+Alt+Shift+Q\nwait 300\nshot after.png\n", "script.txt", "--set quit=no").status, 0);
+    EXPECT_FALSE(folder.Exists("after.png"));
+}
+
+TEST(SettingsScenarios, WithQuitNoTheCloseRequestAndTheSystemsEndStillCloseWithThePageSaved)
+{
+    for (const char* end : {"close", "terminate"}) {
+        ProgramFolder folder;
+        AllHintsSeen(folder);
+        ASSERT_EQ(folder.Run(kStart + kPlaceSticker + end + "\nwait 300\nshot after.png\n", "script.txt",
+                             "--set quit=no").status, 0);
+        EXPECT_FALSE(folder.Exists("after.png")) << end;
+        EXPECT_EQ(StickersSaved(folder), 1u) << end;
+    }
 }
 
 }  // namespace

@@ -147,4 +147,19 @@ TEST(ScriptParser, KeyLinesTakeModifiersInAnyOrder)
     }
 }
 
+TEST(ScriptParser, KeydownAndKeyupHoldAKeyBetweenThem)
+{
+    std::vector<Command> commands;
+    ParseError error;
+    ASSERT_TRUE(ParseScript("keydown Q\nwait 2100\nkeyup Ctrl+Q\n", &commands, &error)) << error.message;
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].kind, CommandKind::KeyDown);
+    EXPECT_EQ(commands[0].key, "Q");
+    EXPECT_EQ(commands[2].kind, CommandKind::KeyUp);
+    EXPECT_EQ(commands[2].keyModifiers, runner::kModifierCtrl);
+    EXPECT_FALSE(ParseScript("keydown\n", &commands, &error));
+    EXPECT_EQ(error.message, "expected 'keydown [MODIFIER+]NAME'");
+    EXPECT_FALSE(ParseScript("keyup Hyper+Q\n", &commands, &error));
+}
+
 }  // namespace
