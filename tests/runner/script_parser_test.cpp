@@ -158,7 +158,7 @@ TEST(ScriptParser, KeydownAndKeyupHoldAKeyBetweenThem)
     EXPECT_EQ(commands[2].kind, CommandKind::KeyUp);
     EXPECT_EQ(commands[2].keyModifiers, runner::kModifierCtrl);
     EXPECT_FALSE(ParseScript("keydown\n", &commands, &error));
-    EXPECT_EQ(error.message, "expected 'keydown [MODIFIER+]NAME'");
+    EXPECT_EQ(error.message, "line 1: expected 'keydown [MODIFIER+]NAME'");
     EXPECT_FALSE(ParseScript("keyup Hyper+Q\n", &commands, &error));
 }
 
