@@ -17,8 +17,11 @@
 #include "platform/resources.h"
 #include "settings/app_directory.h"
 #include "settings/options.h"
+#include "settings/settings.h"
+#include "settings/start_pages.h"
 #include "view/cursor_set.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -44,6 +47,14 @@ bool CheckDataFiles(HWND window, const std::string& base)
     return false;
 }
 
+// Before the first page is read: a user without pages gets the teacher's.
+void CopyTeachersPages()
+{
+    std::string problem;
+    CopyStartPages(settings::Current().Text("start-pages"), "save3", &problem);
+    if (!problem.empty()) std::fprintf(stderr, "plumwik: %s\n", problem.c_str());
+}
+
 void ShowTitleScreen(HWND window)
 {
     SetCurrentScreen(&g_titleScreen);
@@ -57,6 +68,7 @@ LRESULT CMainWindow::OnCreate(HWND window, const CREATESTRUCTA* create)
     WriteLog("WM_Create");
     CaptureAppDirectory();
     CFileManager::CheckForAndCreateDirectory("save3");
+    CopyTeachersPages();
     WriteLog("WM_Create %s", "");
     std::string base = CFileManager::MakePath("");
     WriteLog("WM_Create %s", base.c_str());

@@ -189,4 +189,70 @@ TEST(SettingsScenarios, WithQuitNoTheCloseRequestAndTheSystemsEndStillCloseWithT
     }
 }
 
+TEST(SettingsScenarios, TheUsersFileAndTheCommandLineCannotUndoALockedKey)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    folder.Write("system.conf", "# the school's\nquit = no\nlock = quit\n");
+    folder.Write("config/plumwik/plumwik.conf", "quit = yes\nmusic = off\n");
+    const RunResult run = folder.Run(kStart + "key Q\nwait 300\nshot still.png\n", "script.txt", "--set quit=hold");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(folder.Exists("still.png"));
+    EXPECT_TRUE(MidiMessages(folder).empty());   // the user's own unlocked key counts
+    EXPECT_NE(run.errors.find("plumwik.conf:1: quit is locked by " + folder.Path("system.conf")), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("--set quit=hold: quit is locked"), std::string::npos) << run.errors;
+}
+
+TEST(SettingsScenarios, ABrokenSettingsFileIsOneLineOnStderrAndTheProgramStarts)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    folder.Write("system.conf", std::string("quit = no\n\0\x7f", 13));
+    folder.Write("config/plumwik/plumwik.conf", "quit = sometimes\n" + std::string(100000, 'x') + "\n");
+    const RunResult run = folder.Run(kStart + "key Q\nwait 300\nshot after.png\n");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_FALSE(folder.Exists("after.png"));   // the defaults: Q quits
+    EXPECT_NE(run.errors.find("system.conf: holds binary data"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("plumwik.conf:1: 'sometimes' is not a value of quit"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("plumwik.conf: is longer than 65536 bytes"), std::string::npos) << run.errors;
+    // One line for each, none for the long line cut by the limit.
+    size_t settingsLines = 0;
+    for (size_t at = run.errors.find("plumwik-headless: "); at != std::string::npos;
+         at = run.errors.find("plumwik-headless: ", at + 1))
+        ++settingsLines;
+    EXPECT_EQ(settingsLines, 3u) << run.errors;
+}
+
+TEST(SettingsScenarios, TheTeachersStartPagesAreCopiedOnceAndDamagedOnesNotAtAll)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    const Sticker teachers = {12, 300, 200, 11, 0};
+    fs::create_directories(folder.Root() / "teacher");
+    WritePageFile(folder.Path("teacher/page01.sav"), {teachers});
+    WritePageFile(folder.Path("teacher/page02.sav"), {});
+    const std::string options = "--set start-pages=" + folder.Path("teacher");
+    // The first page shown is page 1: clearing it is the child's own change.
+    ASSERT_EQ(folder.Run(kStart + "wait 100\n", "script.txt", options).status, 0);
+    ASSERT_EQ(folder.Page(1).stickers.size(), 1u);
+    EXPECT_EQ(folder.Page(1).stickers[0].index, teachers.index);
+    EXPECT_TRUE(folder.Page(2).present);
+    ASSERT_EQ(folder.Run(kStart + "key C\nwait 300\n", "script.txt", options).status, 0);
+    ASSERT_EQ(folder.Run(kStart + "wait 100\n", "script.txt", options).status, 0);
+    EXPECT_TRUE(folder.Page(1).valid);
+    EXPECT_TRUE(folder.Page(1).stickers.empty());
+
+    ProgramFolder damaged;
+    AllHintsSeen(damaged);
+    fs::create_directories(damaged.Root() / "teacher");
+    WritePageFile(damaged.Path("teacher/page01.sav"), {teachers});
+    damaged.Write("teacher/page02.sav", "PLUMWIK3 but not a page");
+    const RunResult run = damaged.Run(kStart + "wait 100\n", "script.txt", "--set start-pages=" + damaged.Path("teacher"));
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.errors.find("page02.sav is not a sound page"), std::string::npos) << run.errors;
+    EXPECT_TRUE(damaged.Page(1).stickers.empty());
+    EXPECT_TRUE(damaged.Page(2).stickers.empty());
+}
+
 }  // namespace
