@@ -85,6 +85,7 @@ int main(int argc, char** argv)
 #endif
     AskForADesktopDisplay();
     plat::SetSdlWindowed(arguments.windowed);
+    plat::SetSdlKeyboardGrab(settings::Current().IsOn("keyboard-grab"));
     SetProgramBackend("sdl");
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWNORMAL);
     plat::StopBackend();

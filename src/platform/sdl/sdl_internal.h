@@ -44,6 +44,14 @@ struct State {
 
 State& TheState();
 
+// The keyboard grab (sdl_keyboard_grab.cpp): whether it is in force (asked
+// for, and full screen); following it after a change of the full-screen
+// state, of the focus, and at every look for events until it is granted.
+bool KeyboardGrabbed();
+void ApplyKeyboardGrab();
+void KeyboardFocusChanged(bool focused);
+void RetryKeyboardGrab();
+
 // Screen.
 void ShowIfHidden();
 void Focus();       // raise the window and give it the keyboard (no window manager does it otherwise)
