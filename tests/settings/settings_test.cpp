@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,27 @@ TEST(Settings, HelpListsEveryKeyWithItsDefault)
         const std::string fallback = *key.fallback ? key.fallback : "(none)";
         EXPECT_NE(help.find(std::string(key.name) + " = "), std::string::npos) << key.name;
         EXPECT_NE(help.find("(default " + fallback + ")"), std::string::npos) << key.name;
+    }
+}
+
+std::string SourceFile(const std::string& name)
+{
+    std::ifstream in(std::string(PLUMWIK_SOURCE_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A key added to the table is also one a parent can read about.
+TEST(Settings, EveryKeyIsInTheReadmeAndTheManual)
+{
+    const std::string readme = SourceFile("README.md");
+    const std::string manual = SourceFile("packaging/plumwik.6");
+    ASSERT_FALSE(readme.empty());
+    ASSERT_FALSE(manual.empty());
+    for (const settings::KeySpec& key : settings::Keys()) {
+        std::string roff;
+        for (const char* c = key.name; *c; ++c) roff += *c == '-' ? std::string("\\-") : std::string(1, *c);
+        EXPECT_NE(readme.find("| `" + std::string(key.name) + "` |"), std::string::npos) << key.name;
+        EXPECT_NE(manual.find(".BR " + roff + " "), std::string::npos) << key.name;
     }
 }
 
