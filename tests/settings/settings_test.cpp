@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -216,15 +218,38 @@ TEST(Settings, TheFilesAreWhereTheEnvironmentSays)
     EXPECT_EQ(settings::UserFilePath(), "/home/ann/.config/plumwik/plumwik.conf");
 }
 
-TEST(Settings, HelpListsEveryKeyWithItsDefault)
+#ifdef PLUMWIK_PROGRAM_PATH
+std::string OutputOf(const std::string& arguments, int* status)
 {
-    const std::string help = settings::KeysHelp();
-    for (const settings::KeySpec& key : settings::Keys()) {
-        const std::string fallback = *key.fallback ? key.fallback : "(none)";
-        EXPECT_NE(help.find(std::string(key.name) + " = "), std::string::npos) << key.name;
-        EXPECT_NE(help.find("(default " + fallback + ")"), std::string::npos) << key.name;
-    }
+    std::string output;
+    FILE* pipe = popen(("'" PLUMWIK_PROGRAM_PATH "' " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int raw = pclose(pipe);
+    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return output;
 }
+
+TEST(ProgramOptions, HelpListsEveryKeyWithItsDefaultAndVersionTheVersion)
+{
+    int status = -1;
+    const std::string help = OutputOf("--help", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(help.find("--set KEY=VALUE"), std::string::npos) << help;
+    for (const settings::KeySpec& key : settings::Keys()) {
+        const size_t line = help.find("  " + std::string(key.name) + " = ");
+        ASSERT_NE(line, std::string::npos) << key.name;
+        const std::string fallback = *key.fallback ? key.fallback : "(none)";
+        EXPECT_NE(help.substr(line, help.find('\n', line) - line).find("(default " + fallback + ")"), std::string::npos)
+            << key.name;
+    }
+    EXPECT_EQ(OutputOf("--version", &status), "plumwik " PLUMWIK_VERSION "\n");
+    EXPECT_EQ(status, 0);
+    OutputOf("--colour", &status);
+    EXPECT_EQ(status, 2);
+}
+#endif
 
 std::string SourceFile(const std::string& name)
 {
