@@ -197,8 +197,9 @@ namespace {
 DWORD g_lastPrintEnd = 0;
 bool g_printedOnce = false;
 
-// Printing is off, or asked again too soon: the first does nothing, the
-// second beeps softly so the child hears that the button was heard.
+// True when the print must not happen: printing is turned off (nothing at
+// all), or it was asked again within the parent's delay (a soft beep, so the
+// child hears that the button was heard).
 bool PrintRefused()
 {
     if (!settings::Current().IsOn("print")) return true;
