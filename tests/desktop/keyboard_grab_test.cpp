@@ -1,8 +1,8 @@
 // The parent's keyboard grab on a real X server with a window manager
 // (openbox) and a second window to switch to: with keyboard-grab = yes the
-// desktop's Alt+Tab and Super+D leave the program in front, and the
-// parent's Ctrl+Alt+Shift+Q still quits; without it Alt+Tab switches as
-// the desktop always does.
+// desktop's Alt+Tab, Super+D, Alt+F4 and Ctrl+Alt+Right leave the program in
+// front, and the parent's Ctrl+Alt+Shift+Q still quits; without it Alt+Tab
+// switches as the desktop always does.
 #include "imaging/dib.h"
 #include "program_process.h"
 #include "temp_runtime.h"
@@ -129,6 +129,7 @@ TEST_F(KeyboardGrab, WithTheGrabAltTabAndSuperLeaveTheProgramInFrontAndCtrlAltSh
     EXPECT_EQ(ActiveAfter("alt+Tab"), window);
     EXPECT_EQ(ActiveAfter("super+d"), window);
     EXPECT_EQ(ActiveAfter("alt+F4"), window);
+    EXPECT_EQ(ActiveAfter("ctrl+alt+Right"), window);   // the window manager's next desktop
     EXPECT_NE(m_x.FindShownWindow(kTitle), 0u) << "the program's window was hidden";
     ASSERT_EQ(m_x.Run("xdotool key ctrl+alt+shift+q"), 0);
     int code = -1;
