@@ -248,7 +248,10 @@ void SettingsReader::ReadText(Layer layer, const std::string& name, const std::s
         Problem(name, "holds binary data, not settings: it is not read");
         return;
     }
+    // An editor's byte-order mark is no part of the first key.
+    const std::string kByteOrderMark = "\xEF\xBB\xBF";
     std::string text = given;
+    if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) text.erase(0, kByteOrderMark.size());
     if (text.size() > kMaxFileBytes) {
         Problem(name, "is longer than " + std::to_string(kMaxFileBytes) + " bytes: only its first lines are read");
         // The line cut by the limit is not read either: half a value is not the value.
@@ -279,7 +282,7 @@ void SettingsReader::ReadLine(Layer layer, const std::string& where, const std::
     }
     const std::string key = Trim(line.substr(0, equals));
     const std::string value = Trim(line.substr(equals + 1));
-    if (key == "lock") {
+    if (Lower(key) == "lock") {
         if (layer == Layer::System)
             ReadLock(where, value);
         else
@@ -292,13 +295,14 @@ void SettingsReader::ReadLine(Layer layer, const std::string& where, const std::
 void SettingsReader::Apply(Layer layer, const std::string& where, const std::string& key, const std::string& value,
                            const std::string& baseFolder)
 {
-    const KeySpec* spec = FindKey(key);
+    // Keys are written in small letters; "Quit" is the parent's quit too.
+    const KeySpec* spec = FindKey(Lower(key));
     if (!spec) {
         Problem(where, "unknown key '" + Shown(key) + "'");
         return;
     }
-    if (layer != Layer::System && std::find(m_locked.begin(), m_locked.end(), key) != m_locked.end()) {
-        Problem(where, key + " is locked by " + m_systemName);
+    if (layer != Layer::System && std::find(m_locked.begin(), m_locked.end(), spec->name) != m_locked.end()) {
+        Problem(where, std::string(spec->name) + " is locked by " + m_systemName);
         return;
     }
     std::string normal, wrong;
@@ -312,10 +316,10 @@ void SettingsReader::Apply(Layer layer, const std::string& where, const std::str
 void SettingsReader::ReadLock(const std::string& where, const std::string& list)
 {
     for (const std::string& part : Split(list, ',')) {
-        const std::string key = Trim(part);
+        const std::string key = Lower(Trim(part));
         if (key.empty()) continue;
         if (!FindKey(key)) {
-            Problem(where, "unknown key '" + Shown(key) + "' in lock");
+            Problem(where, "unknown key '" + Shown(Trim(part)) + "' in lock");
             continue;
         }
         if (std::find(m_locked.begin(), m_locked.end(), key) == m_locked.end()) m_locked.push_back(key);

@@ -36,7 +36,7 @@ TEST(Settings, EveryKeyStartsAtItsDefault)
 TEST(Settings, LaterLayersWinAndCommentsAndSpacesDoNotCount)
 {
     SettingsReader reader;
-    reader.ReadSystemText("/etc/plumwik.conf", "# the school's\n  quit =  hold \r\nmusic-volume=40\nprint = no\n");
+    reader.ReadSystemText("/etc/plumwik.conf", "\xEF\xBB\xBF# the school's\n  quit =  hold \r\nmusic-volume=40\nPrint = no\n");
     reader.ReadUserText("user.conf", "\n# mine\nquit = no\nmusic-volume = 20\n");
     reader.ReadOption("music-volume=70");
     reader.ReadOption(" music = OFF ");
@@ -51,7 +51,7 @@ TEST(Settings, LaterLayersWinAndCommentsAndSpacesDoNotCount)
 TEST(Settings, ALockedKeyKeepsTheSystemValue)
 {
     SettingsReader reader;
-    reader.ReadSystemText("/etc/plumwik.conf", "quit = no\nlock = quit, sound, music\n");
+    reader.ReadSystemText("/etc/plumwik.conf", "quit = no\nLock = quit, sound, Music\n");
     reader.ReadUserText("user.conf", "quit = yes\nmusic = off\nprint = no\nlock = print\n");
     reader.ReadOption("quit=hold");
     const settings::Settings& s = reader.Result();
