@@ -49,7 +49,7 @@ TEST(SettingsScenarios, WithTheMusicOffNothingReachesTheMidiOutputUntilMTurnsItO
 
     ProgramFolder folder;
     AllHintsSeen(folder);
-    ASSERT_EQ(folder.Run(kStart + "wait 1000\ntrace on.txt\nkey M\nwait 2000\n", "script.txt", "--set music=off").status, 0);
+    ASSERT_EQ(folder.Run(kStart + "wait 1000\ntrace on.txt\nkey M\nwait 2000\n", "script.txt", "", "--set music=off").status, 0);
     EXPECT_TRUE(MidiMessages(folder).empty());
     folder.Write("trace.txt", folder.Read("on.txt"));
     const std::vector<std::string> afterM = MidiMessages(folder);
@@ -71,7 +71,7 @@ TEST(SettingsScenarios, TheVolumesReachTheSoundOutputOnlyWhenTheyAreNotFull)
 {
     ProgramFolder folder;
     AllHintsSeen(folder);
-    ASSERT_EQ(folder.Run(kStart, "script.txt", "--set music-volume=40 --set effects-volume=0").status, 0);
+    ASSERT_EQ(folder.Run(kStart, "script.txt", "", "--set music-volume=40 --set effects-volume=0").status, 0);
     EXPECT_EQ(folder.Traced("sound levels"), std::vector<std::string>{"sound levels: music 40, effects 0"});
 
     ProgramFolder usual;
@@ -85,7 +85,7 @@ TEST(SettingsScenarios, WithPrintingOffThePrintButtonAndPPrintNothing)
     ProgramFolder folder;
     AllHintsSeen(folder);
     const std::string script = kStart + "key P\nwait 300\n" + MoveTo(kPrintButton) + "click left\nwait 300\nshot off.png\n";
-    ASSERT_EQ(folder.Run(script, "script.txt", "--print-to prints --set print=no").status, 0);
+    ASSERT_EQ(folder.Run(script, "script.txt", "", "--print-to prints --set print=no").status, 0);
     EXPECT_TRUE(folder.Traced("print").empty());
     EXPECT_TRUE(Sheets(folder).empty());
     // The button shows its disabled face.
@@ -99,7 +99,7 @@ TEST(SettingsScenarios, APrintWithinTheDelayOnlyBeepsAndOneAfterItPrints)
     ProgramFolder folder;
     AllHintsSeen(folder);
     const std::string script = kStart + "key P\nwait 300\nkey P\nwait 5000\nkey P\nwait 300\n" + "wait 6000\nkey P\nwait 300\n";
-    ASSERT_EQ(folder.Run(script, "script.txt", "--print-to prints --set print-delay=10").status, 0);
+    ASSERT_EQ(folder.Run(script, "script.txt", "", "--print-to prints --set print-delay=10").status, 0);
     EXPECT_EQ(folder.Traced("print job").size(), 2u);
     EXPECT_EQ(Sheets(folder).size(), 2u);
     EXPECT_EQ(folder.Traced("beep").size(), 2u);
@@ -125,7 +125,7 @@ TEST(SettingsScenarios, WithQuitHoldAQuickQOrDoorClickOrShortHoldDoesNothingAndA
                                "click left\nwait 300\nshot door-click.png\n"
                                "keydown Q\nwait 1500\nshot held.png\nkeyup Q\nwait 1000\nshot let-go.png\n"
                                "keydown Q\nwait 2100\nshot after.png\n";
-    ASSERT_EQ(folder.Run(script, "script.txt", "--set quit=hold").status, 0);
+    ASSERT_EQ(folder.Run(script, "script.txt", "", "--set quit=hold").status, 0);
     EXPECT_TRUE(folder.Exists("quick-q.png"));
     EXPECT_TRUE(folder.Exists("door-click.png"));
     EXPECT_TRUE(folder.Exists("let-go.png"));
@@ -142,14 +142,14 @@ TEST(SettingsScenarios, WithQuitHoldTheDoorHeldForTwoSecondsQuitsAndAKeysRepeats
     ProgramFolder door;
     AllHintsSeen(door);
     ASSERT_EQ(door.Run(kStart + MoveTo(kQuitButton) + "press left\nwait 1500\nshot held.png\nwait 600\nshot after.png\n",
-                       "script.txt", "--set quit=hold").status, 0);
+                       "script.txt", "", "--set quit=hold").status, 0);
     EXPECT_TRUE(door.Exists("held.png"));
     EXPECT_FALSE(door.Exists("after.png"));
 
     // A second key-down of Q while it is held is the desktop's repeat.
     ProgramFolder repeats;
     AllHintsSeen(repeats);
-    ASSERT_EQ(repeats.Run(kStart + "keydown Q\nwait 1500\nkeydown Q\nwait 700\nshot after.png\n", "script.txt",
+    ASSERT_EQ(repeats.Run(kStart + "keydown Q\nwait 1500\nkeydown Q\nwait 700\nshot after.png\n", "script.txt", "",
                           "--set quit=hold").status, 0);
     EXPECT_FALSE(repeats.Exists("after.png"));
 }
@@ -162,7 +162,7 @@ TEST(SettingsScenarios, WithQuitNoTheDoorAndQDoNothingAndCtrlAltShiftQQuitsWithT
                                "click left\nwait 300\npress left\nwait 2100\nshot pressed.png\nrelease left\n"
                                "keydown Q\nwait 2100\nkeyup Q\nwait 300\nshot still.png\n"
                                "key Ctrl+Alt+Shift+Q\nwait 300\nshot after.png\n";
-    ASSERT_EQ(folder.Run(script, "script.txt", "--set quit=no").status, 0);
+    ASSERT_EQ(folder.Run(script, "script.txt", "", "--set quit=no").status, 0);
     EXPECT_TRUE(folder.Exists("still.png"));
     EXPECT_FALSE(folder.Exists("after.png"));
     EXPECT_EQ(StickersSaved(folder), 1u);
@@ -173,7 +173,7 @@ TEST(SettingsScenarios, WithQuitNoTheDoorAndQDoNothingAndCtrlAltShiftQQuitsWithT
 TEST(SettingsScenarios, CtrlAltShiftQQuitsOnTheTitleScreenToo)
 {
     ProgramFolder folder;
-    ASSERT_EQ(folder.Run("key Ctrl+Alt+Shift+Q\nwait 300\nshot after.png\n", "script.txt", "--set quit=no").status, 0);
+    ASSERT_EQ(folder.Run("key Ctrl+Alt+Shift+Q\nwait 300\nshot after.png\n", "script.txt", "", "--set quit=no").status, 0);
     EXPECT_FALSE(folder.Exists("after.png"));
 }
 
@@ -182,7 +182,7 @@ TEST(SettingsScenarios, WithQuitNoTheCloseRequestAndTheSystemsEndStillCloseWithT
     for (const char* end : {"close", "terminate"}) {
         ProgramFolder folder;
         AllHintsSeen(folder);
-        ASSERT_EQ(folder.Run(kStart + kPlaceSticker + end + "\nwait 300\nshot after.png\n", "script.txt",
+        ASSERT_EQ(folder.Run(kStart + kPlaceSticker + end + "\nwait 300\nshot after.png\n", "script.txt", "",
                              "--set quit=no").status, 0);
         EXPECT_FALSE(folder.Exists("after.png")) << end;
         EXPECT_EQ(StickersSaved(folder), 1u) << end;
@@ -195,7 +195,7 @@ TEST(SettingsScenarios, TheUsersFileAndTheCommandLineCannotUndoALockedKey)
     AllHintsSeen(folder);
     folder.Write("system.conf", "# the school's\nquit = no\nlock = quit\n");
     folder.Write("config/plumwik/plumwik.conf", "quit = yes\nmusic = off\n");
-    const RunResult run = folder.Run(kStart + "key Q\nwait 300\nshot still.png\n", "script.txt", "--set quit=hold");
+    const RunResult run = folder.Run(kStart + "key Q\nwait 300\nshot still.png\n", "script.txt", "", "--set quit=hold");
     ASSERT_EQ(run.status, 0);
     EXPECT_TRUE(folder.Exists("still.png"));
     EXPECT_TRUE(MidiMessages(folder).empty());   // the user's own unlocked key counts
@@ -234,12 +234,12 @@ TEST(SettingsScenarios, TheTeachersStartPagesAreCopiedOnceAndDamagedOnesNotAtAll
     WritePageFile(folder.Path("teacher/page02.sav"), {});
     const std::string options = "--set start-pages=" + folder.Path("teacher");
     // The first page shown is page 1: clearing it is the child's own change.
-    ASSERT_EQ(folder.Run(kStart + "wait 100\n", "script.txt", options).status, 0);
+    ASSERT_EQ(folder.Run(kStart + "wait 100\n", "script.txt", "", options).status, 0);
     ASSERT_EQ(folder.Page(1).stickers.size(), 1u);
     EXPECT_EQ(folder.Page(1).stickers[0].index, teachers.index);
     EXPECT_TRUE(folder.Page(2).present);
-    ASSERT_EQ(folder.Run(kStart + "key C\nwait 300\n", "script.txt", options).status, 0);
-    ASSERT_EQ(folder.Run(kStart + "wait 100\n", "script.txt", options).status, 0);
+    ASSERT_EQ(folder.Run(kStart + "key C\nwait 300\n", "script.txt", "", options).status, 0);
+    ASSERT_EQ(folder.Run(kStart + "wait 100\n", "script.txt", "", options).status, 0);
     EXPECT_TRUE(folder.Page(1).valid);
     EXPECT_TRUE(folder.Page(1).stickers.empty());
 
@@ -248,7 +248,7 @@ TEST(SettingsScenarios, TheTeachersStartPagesAreCopiedOnceAndDamagedOnesNotAtAll
     fs::create_directories(damaged.Root() / "teacher");
     WritePageFile(damaged.Path("teacher/page01.sav"), {teachers});
     damaged.Write("teacher/page02.sav", "PLUMWIK3 but not a page");
-    const RunResult run = damaged.Run(kStart + "wait 100\n", "script.txt", "--set start-pages=" + damaged.Path("teacher"));
+    const RunResult run = damaged.Run(kStart + "wait 100\n", "script.txt", "", "--set start-pages=" + damaged.Path("teacher"));
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.errors.find("page02.sav is not a sound page"), std::string::npos) << run.errors;
     EXPECT_TRUE(damaged.Page(1).stickers.empty());
