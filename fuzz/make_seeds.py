@@ -128,7 +128,14 @@ def scripts():
     put("script", "keys.txt", b"key Space\nkey Escape\nkey PageUp\nkey PageDown\nkey Up\nkey Down\nkey A\n\twait\t0\n")
 
 
+def settings_files():
+    put("settings", "every-key.conf", b"# every key once\nquit = hold\nkeyboard-grab = yes\nprint = no\n"
+        b"print-delay = 30\nmusic = off\nmusic-volume = 40\neffects-volume = 60\nstart-pages = /srv/pages\n"
+        b"lock = quit, music\n")
+    put("settings", "bad-lines.conf", b"colour = blue\nquit = maybe\nmusic-volume = 101\nno equals\r\n=\n")
+
+
 if __name__ == "__main__":
-    for make in (pictures, pages, options, streams, songs, dialogs, scripts):
+    for make in (pictures, pages, options, streams, songs, dialogs, scripts, settings_files):
         make()
     sys.exit(0)

@@ -12,6 +12,7 @@
 #include "platform/gdi.h"
 #include "settings/app_directory.h"
 #include "settings/options.h"
+#include "settings/settings.h"
 
 #include "runner/script.h"
 
@@ -407,6 +408,31 @@ void RunnerScript(const uint8_t* data, size_t size)
     }
 }
 
+// The settings reader takes any bytes as a file: every problem is one short
+// line with its place, and every key ends with a value its table allows.
+void SettingsFile(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    settings::SettingsReader reader;
+    reader.ReadSystemText("system.conf", text);
+    reader.ReadUserText("user.conf", text);
+    for (const std::string& problem : reader.Problems()) {
+        Expect(problem.size() < 300, "a problem line of any length");
+        Expect(problem.find('\n') == std::string::npos, "a problem of more than one line");
+    }
+    const settings::Settings& result = reader.Result();
+    for (const settings::KeySpec& key : settings::Keys()) {
+        const std::string& value = result.Text(key.name);
+        if (key.kind == settings::ValueKind::Number) {
+            Expect(std::to_string(result.Number(key.name)) == value, "a number that is not one");
+            Expect(result.Number(key.name) >= key.low && result.Number(key.name) <= key.high, "a number out of range");
+        } else if (key.kind == settings::ValueKind::Choice) {
+            const std::string choices = std::string("|") + key.choices + "|";
+            Expect(!value.empty() && choices.find("|" + value + "|") != std::string::npos, "a choice not in the table");
+        }
+    }
+}
+
 const Target kTargets[] = {
     {"picture", PictureFile},
     {"page_file", PageFile},
@@ -415,6 +441,7 @@ const Target kTargets[] = {
     {"midi", MidiFile},
     {"dialog_template", DialogTemplate},
     {"script", RunnerScript},
+    {"settings", SettingsFile},
 };
 const size_t kTargetCount = sizeof(kTargets) / sizeof(kTargets[0]);
 

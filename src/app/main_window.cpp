@@ -8,12 +8,17 @@
 #include "app/hints.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
+#include "app/quit_guard.h"
+#include "audio/music_manager.h"
 #include "audio/sound_effect.h"
 #include "diagnostics/log.h"
 #include "picker/catalogue.h"
 #include "picker/screens.h"
+#include "platform/msgbox.h"
+#include "platform/system.h"
 #include "printing/printer.h"
 #include "settings/options.h"
+#include "settings/settings.h"
 #include "view/cursor_set.h"
 #include "view/page_wnd_proc.h"
 
@@ -87,8 +92,13 @@ void ActOnRunningKey(HWND window, WPARAM key)
         g_cursorSet.Select(CURSOR_FLIP);
         break;
     case 'I': g_mainScreen.ClickButton(window, IDM_INFO); break;
-    case 'P': g_mainScreen.ClickButton(window, IDM_PRINT); break;
-    case 'Q': g_mainScreen.ClickButton(window, IDM_QUIT); break;
+    case 'M': MidiManager.ToggleMusic(window); break;
+    case 'P':
+        if (settings::Current().IsOn("print")) g_mainScreen.ClickButton(window, IDM_PRINT);
+        break;
+    case 'Q':
+        if (!g_quitGuard.OnQDown(window)) g_mainScreen.ClickButton(window, IDM_QUIT);
+        break;
     case 'R':
         g_mainScreen.SelectTool(window, IDM_REMOVE);
         g_cursorSet.Select(CURSOR_REMOVE);
@@ -122,10 +132,20 @@ void CMainWindow::OnDrawItem(HWND window, int controlId, const DRAWITEMSTRUCT* i
 
 void CMainWindow::OnKeyDown(HWND window, WPARAM key)
 {
+    // The parent's way out, whatever the settings and the screen.
+    if (IsParentQuitChord(key)) {
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        return;
+    }
     if (AppState == Title && (key == VK_RETURN || key == VK_SPACE))
         PostMessageA(window, WM_COMMAND, IDM_START, 0);
     if (AppState != Running) return;
     ActOnRunningKey(window, key);
+}
+
+void CMainWindow::OnKeyUp(HWND window, WPARAM key)
+{
+    if (key == 'Q') g_quitGuard.OnQUp();
 }
 
 LRESULT CMainWindow::OnCommand(HWND window, int controlId, int notifyCode)
@@ -162,12 +182,41 @@ LRESULT CMainWindow::OnStart(HWND window)
 
 LRESULT CMainWindow::OnQuit(HWND window)
 {
+    // Held or turned off by the parent: the door's click and Q's do nothing.
+    if (!g_quitGuard.AllowsQuitCommand()) {
+        SetFocus(window);
+        return 1;
+    }
     PostMessageA(window, WM_CLOSE, 0, 0);
     return 0;
 }
 
+namespace {
+
+// When the last print command ended; a parent's print-delay counts from it.
+DWORD g_lastPrintEnd = 0;
+bool g_printedOnce = false;
+
+// True when the print must not happen: printing is turned off (nothing at
+// all), or it was asked again within the parent's delay (a soft beep, so the
+// child hears that the button was heard).
+bool PrintRefused()
+{
+    if (!settings::Current().IsOn("print")) return true;
+    const DWORD delayMs = static_cast<DWORD>(settings::Current().Number("print-delay")) * 1000;
+    if (delayMs == 0 || !g_printedOnce || timeGetTime() - g_lastPrintEnd >= delayMs) return false;
+    MessageBeep(MB_OK);
+    return true;
+}
+
+}  // namespace
+
 LRESULT CMainWindow::OnPrint(HWND window)
 {
+    if (PrintRefused()) {
+        SetFocus(window);
+        return 1;
+    }
     WriteLog("IDM_PRINT  %i", IDM_PRINT);
     SavePageInPlace();
     {
@@ -175,6 +224,8 @@ LRESULT CMainWindow::OnPrint(HWND window)
         SetFocus(window);
         WriteLog("IDM_PRINT end");
     }
+    g_lastPrintEnd = timeGetTime();
+    g_printedOnce = true;
     return 1;
 }
 
@@ -344,6 +395,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         g_mainWindow.OnDrawItem(window, static_cast<int>(wParam), reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return 1;
     case WM_KEYDOWN: g_mainWindow.OnKeyDown(window, wParam); return 0;
+    case WM_KEYUP: g_mainWindow.OnKeyUp(window, wParam); return 0;
     case WM_CHAR: return 0;   // letters act as keys, never as text
     case WM_COMMAND: return g_mainWindow.OnCommand(window, LOWORD(wParam), HIWORD(wParam));
     case WM_MOUSEMOVE: g_mainWindow.OnMouseMove(window); return 0;

@@ -19,6 +19,7 @@ public:
     void OnPaint(HWND window);
     void OnDrawItem(HWND window, int controlId, const DRAWITEMSTRUCT* item);
     void OnKeyDown(HWND window, WPARAM key);
+    void OnKeyUp(HWND window, WPARAM key);
     // 1 for a command carried out, 0 for an id that is not one.
     LRESULT OnCommand(HWND window, int controlId, int notifyCode);
     void OnMouseMove(HWND window);

@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
+#include "app/quit_guard.h"
 #include "audio/music_manager.h"
 #include "diagnostics/log.h"
 #include "imaging/file.h"
@@ -16,8 +17,11 @@
 #include "platform/resources.h"
 #include "settings/app_directory.h"
 #include "settings/options.h"
+#include "settings/settings.h"
+#include "settings/start_pages.h"
 #include "view/cursor_set.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -43,6 +47,14 @@ bool CheckDataFiles(HWND window, const std::string& base)
     return false;
 }
 
+// Before the first page is read: a user without pages gets the teacher's.
+void CopyTeachersPages()
+{
+    std::string problem;
+    CopyStartPages(settings::Current().Text("start-pages"), "save3", &problem);
+    if (!problem.empty()) std::fprintf(stderr, "plumwik: %s\n", problem.c_str());
+}
+
 void ShowTitleScreen(HWND window)
 {
     SetCurrentScreen(&g_titleScreen);
@@ -56,6 +68,7 @@ LRESULT CMainWindow::OnCreate(HWND window, const CREATESTRUCTA* create)
     WriteLog("WM_Create");
     CaptureAppDirectory();
     CFileManager::CheckForAndCreateDirectory("save3");
+    CopyTeachersPages();
     WriteLog("WM_Create %s", "");
     std::string base = CFileManager::MakePath("");
     WriteLog("WM_Create %s", base.c_str());
@@ -80,6 +93,8 @@ LRESULT CMainWindow::OnActivateApp(HWND window, WPARAM active)
     // program would still be glued to the pointer on the way back: it is
     // dropped where it is, as a left press would.
     if (!active && g_pPageWindow) g_animView.DropHeldSticker(g_pPageWindow->getHWnd());
+    // Nor is a quit held on to while the program is in the background.
+    if (!active) g_quitGuard.Cancel();
     MidiManager.ActivateApp(active, window);
     return 0;
 }

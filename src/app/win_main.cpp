@@ -7,12 +7,15 @@
 #include "app/commands.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/quit_guard.h"
 #include "app/single_instance.h"
 #include "audio/music_manager.h"
 #include "diagnostics/log.h"
 #include "picker/catalogue.h"
 #include "platform/backend.h"
+#include "platform/multimedia.h"
 #include "printing/printer.h"
+#include "settings/settings.h"
 
 #include <cstring>
 
@@ -38,9 +41,12 @@ bool StartProgramBackend()
     return plat::StartBackend(g_backendName, g_nScreenWidth, g_nScreenHeight) != nullptr;
 }
 
+// The idle turn while the page is shown: its stale rectangles, and a quit
+// held for long enough.
 void RedrawPage(HWND pageWindow)
 {
     g_animView.Redraw(pageWindow);
+    if (g_pApplication) g_quitGuard.Poll(g_pApplication->getHWnd());
 }
 
 // The title with its start button is painted before the first page is read
@@ -72,8 +78,19 @@ void ShowFirstPage(HWND mainWindow)
     g_animDoc.LoadPage();
 }
 
+// The parent's levels reach the backend only when they are not the full
+// level every backend starts with.
+void SetSoundLevels()
+{
+    const int music = settings::Current().Number("music-volume");
+    const int effects = settings::Current().Number("effects-volume");
+    if (music != 100 || effects != 100) plat::SetSoundLevels(music, effects);
+}
+
 void StartMusic(HWND mainWindow)
 {
+    SetSoundLevels();
+    MidiManager.musicOn = settings::Current().IsOn("music") ? 1 : 0;
     MidiManager.InitializedMIDI(kSongNames, mainWindow);
     MidiManager.enabled = 1;   // from now on a reactivation starts the music again
     WriteLog("MidiManager.InitializedMIDI() ******;");

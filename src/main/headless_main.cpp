@@ -1,7 +1,8 @@
-// plumwik-headless [--trace FILE] [--print-to DIR] SCRIPT: runs the program on
-// the headless backend, driven by a script of input lines
+// plumwik-headless [--trace FILE] [--print-to DIR] [--set KEY=VALUE]... SCRIPT:
+// runs the program on the headless backend, driven by a script of input lines
 // (docs/headless-script.md); with --print-to it has a test printer whose
-// sheets land in DIR as PNG files.
+// sheets land in DIR as PNG files. It reads the program's settings files, and
+// its --set options over them, as the program does.
 #include "app/win_main.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -11,6 +12,7 @@
 #include "platform/resources.h"
 #include "runner/script.h"
 #include "runner/script_runner.h"
+#include "settings/settings.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -33,14 +35,23 @@ struct Arguments {
     std::string script;
     std::string trace;   // empty: none from the start
     std::string printTo; // empty: no printer
+    std::vector<std::string> options;   // each --set's KEY=VALUE
 };
+
+bool IsOption(const char* word)
+{
+    return std::strcmp(word, "--trace") == 0 || std::strcmp(word, "--print-to") == 0 || std::strcmp(word, "--set") == 0;
+}
 
 bool ParseArguments(int argc, char** argv, Arguments* out)
 {
     int i = 1;
-    while (i < argc && (std::strcmp(argv[i], "--trace") == 0 || std::strcmp(argv[i], "--print-to") == 0)) {
+    while (i < argc && IsOption(argv[i])) {
         if (i + 1 >= argc || argv[i + 1][0] == 0) return false;
-        (std::strcmp(argv[i], "--trace") == 0 ? out->trace : out->printTo) = argv[i + 1];
+        if (std::strcmp(argv[i], "--set") == 0)
+            out->options.push_back(argv[i + 1]);
+        else
+            (std::strcmp(argv[i], "--trace") == 0 ? out->trace : out->printTo) = argv[i + 1];
         i += 2;
     }
     if (i + 1 != argc) return false;
@@ -88,7 +99,7 @@ int main(int argc, char** argv)
 {
     Arguments arguments;
     if (!ParseArguments(argc, argv, &arguments)) {
-        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] [--print-to DIR] SCRIPT\n");
+        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] [--print-to DIR] [--set KEY=VALUE]... SCRIPT\n");
         return kExitBadScript;
     }
     std::string text;
@@ -104,6 +115,7 @@ int main(int argc, char** argv)
         return kExitBadScript;
     }
 
+    settings::LoadProgramSettings(arguments.options, "plumwik-headless");
     plat::headless::Reset();
     if (!arguments.printTo.empty()) {
         std::error_code folderError;

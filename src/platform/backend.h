@@ -147,6 +147,10 @@ struct BackendOps {
     const ThreadClockOps* threadClock;
     void (*RecordMidi)(uint32_t message);
     void (*RecordMidiReset)();
+
+    // The parent's loudness of the music and of the effects, each 0 to 100
+    // percent of the full level; null: always full.
+    void (*SetSoundLevels)(int musicPercent, int effectsPercent);
 };
 
 // The display modes a backend's EnterFullScreen takes: the size of the screen

@@ -90,6 +90,10 @@ void Play(fluid_synth_t* synth, uint32_t message)
     }
 }
 
+// The parent's level, and the one the synthesizer last took (the render's own).
+std::atomic<int> g_levelPercent{100};
+int g_renderedLevel = -1;
+
 void Queue(uint32_t message)
 {
     Synth& s = S();
@@ -115,7 +119,7 @@ void Load(std::string soundfont)
         problem = "cannot start the synthesizer";
     } else {
         fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
-        fluid_settings_setnum(settings, "synth.gain", kGain);
+        fluid_settings_setnum(settings, "synth.gain", Gain());
         // A reverb tail rings on for a good part of a second after the notes
         // are cut; the music must fall silent at once when the program
         // goes to the background.
@@ -144,6 +148,16 @@ void Load(std::string soundfont)
 }
 
 }  // namespace
+
+void SetLevel(int percent)
+{
+    g_levelPercent.store(std::clamp(percent, 0, 100), std::memory_order_relaxed);
+}
+
+double Gain()
+{
+    return kGain * g_levelPercent.load(std::memory_order_relaxed) / 100.0;
+}
 
 void StartSynthesizer(const char* soundfont)
 {
@@ -186,6 +200,11 @@ bool Render(int16_t* out, size_t frames)
         s.working.swap(s.pending);
     }
     for (const uint32_t message : s.working) Play(s.synth, message);
+    const int level = g_levelPercent.load(std::memory_order_relaxed);
+    if (level != g_renderedLevel) {
+        fluid_synth_set_gain(s.synth, static_cast<float>(Gain()));
+        g_renderedLevel = level;
+    }
     float buffer[2 * kChunk];
     for (size_t done = 0; done < frames;) {
         const size_t n = std::min(kChunk, frames - done);
@@ -207,6 +226,7 @@ void StopSynthesizer()
     if (s.settings) delete_fluid_settings(s.settings);
     s.synth = nullptr;
     s.settings = nullptr;
+    g_renderedLevel = -1;
     s.pending.clear();
     s.stage = Stage::Idle;
 }

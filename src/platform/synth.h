@@ -31,6 +31,11 @@ void Send(uint32_t message);
 // played yet never sounds); any thread.
 void SilenceAll();
 
+// The music's level, 0 to 100 percent of the program's full gain; any
+// thread, before or after the start. Gain(): the synthesizer's gain for it.
+void SetLevel(int percent);
+double Gain();
+
 // Writes `frames` frames of interleaved 16-bit stereo into `out`; false
 // (nothing written) while not ready. The sound output's thread, one at a time.
 bool Render(int16_t* out, size_t frames);

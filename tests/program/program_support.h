@@ -209,12 +209,19 @@ public:
     OptionsFile Options() const { return ReadOptionsFile(Path("options3.dta")); }
 
     // Runs the script (its text) with the trace from the first instant in
-    // trace.txt; a run's status and what it printed on standard error.
-    RunResult Run(const std::string& script, const std::string& scriptName = "script.txt") const
+    // trace.txt; a run's status and what it printed on standard error. The
+    // settings files are the folder's own, system.conf and
+    // config/plumwik/plumwik.conf (none unless a test writes them), so that
+    // no file of the machine's changes a run. environment: assignments put
+    // before the command ("HOME=/x "); options: the runner's own, before the
+    // script ("--set quit=no").
+    RunResult Run(const std::string& script, const std::string& scriptName = "script.txt",
+                  const std::string& environment = "", const std::string& options = "") const
     {
         Write(scriptName, script);
-        std::string command = "cd '" + m_root.string() + "' && '" PLUMWIK_HEADLESS_PATH "' --trace trace.txt " +
-                              scriptName + " >stdout.txt 2>stderr.txt";
+        std::string command = "cd '" + m_root.string() + "' && PLUMWIK_SYSTEM_CONFIG='" + Path("system.conf") +
+                              "' XDG_CONFIG_HOME='" + Path("config") + "' " + environment + "'" PLUMWIK_HEADLESS_PATH
+                              "' --trace trace.txt " + options + " " + scriptName + " >stdout.txt 2>stderr.txt";
         int raw = std::system(command.c_str());
         RunResult result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -565,6 +565,12 @@ void StopWave()
     Record(std::move(e));
 }
 
+// Nothing is heard headless: the levels the program asked for are traced.
+void SetSoundLevels(int musicPercent, int effectsPercent)
+{
+    TraceText("sound levels: music " + std::to_string(musicPercent) + ", effects " + std::to_string(effectsPercent));
+}
+
 void RecordMidi(uint32_t message)
 {
     TraceText(MidiTraceText(message));
@@ -904,6 +910,7 @@ extern const BackendOps kHeadlessBackend = {
     &headless::kThreadClock,
     headless::RecordMidi,
     headless::RecordMidiReset,
+    headless::SetSoundLevels,
 };
 
 }  // namespace plat

@@ -12,6 +12,7 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -41,14 +42,16 @@ bool g_startedAudio = false;    // we started SDL's audio subsystem
 std::vector<int16_t> g_effect;
 size_t g_effectPos = 0;
 
+// The parent's level of the effects, in percent; read by the callback.
+std::atomic<int> g_effectsPercent{100};
+
 void Mix(void*, Uint8* stream, int len)
 {
     auto* out = reinterpret_cast<int16_t*>(stream);
     const size_t samples = static_cast<size_t>(len) / sizeof(int16_t);
     if (!synth::Render(out, samples / kChannels)) std::memset(stream, 0, static_cast<size_t>(len));
     const size_t n = std::min(samples, g_effect.size() - g_effectPos);
-    const int16_t* effect = g_effect.data() + g_effectPos;
-    for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(out[i] + effect[i], -32768, 32767));
+    MixEffect(out, g_effect.data() + g_effectPos, n, g_effectsPercent.load(std::memory_order_relaxed));
     g_effectPos += n;
 }
 
@@ -122,6 +125,19 @@ void Replace(std::vector<int16_t> samples)
 }
 
 }  // namespace
+
+void MixEffect(int16_t* out, const int16_t* effect, size_t n, int effectsPercent)
+{
+    const int level = std::clamp(effectsPercent, 0, 100);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<int16_t>(std::clamp(out[i] + effect[i] * level / 100, -32768, 32767));
+}
+
+void SetSoundLevels(int musicPercent, int effectsPercent)
+{
+    synth::SetLevel(musicPercent);
+    g_effectsPercent.store(std::clamp(effectsPercent, 0, 100), std::memory_order_relaxed);
+}
 
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 

@@ -493,7 +493,9 @@ bool Translate(const SDL_Event& e, Event* out)
     case SDL_FINGERUP:
         return TranslateFinger(e.tfinger, out);
     case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
+        // Under the parent's keyboard grab Alt+F4 is one of the desktop's
+        // shortcuts that do nothing.
+        if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT) && !KeyboardGrabbed()) {
             // Without a window manager nobody else turns Alt+F4 into a close request.
             if (e.key.repeat) return false;
             out->kind = EventKind::CloseRequest;
@@ -514,8 +516,10 @@ bool Translate(const SDL_Event& e, Event* out)
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            KeyboardFocusChanged(true);
             return ReportActive(1, out);
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            KeyboardFocusChanged(false);
             if (FocusSettling()) return false;
             return ReportActive(0, out);
         case SDL_WINDOWEVENT_CLOSE:
@@ -573,6 +577,7 @@ bool PollEvent(Event* out)
         out->kind = EventKind::Raise;
         return true;
     }
+    RetryKeyboardGrab();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (!Translate(e, out)) continue;
@@ -745,6 +750,7 @@ bool EnterFullScreen(int width, int height, int bitsPerPixel)
     g_state.fullScreen = true;
     ShowIfHidden();
     Focus();
+    ApplyKeyboardGrab();
     WindowSizeChanged();
     RequestRedraw();
     return true;
@@ -755,6 +761,7 @@ bool LeaveFullScreen()
     if (!g_state.running) return false;
     if (!g_state.fullScreen) return true;
     g_state.fullScreen = false;
+    ApplyKeyboardGrab();
     SDL_SetWindowMouseRect(g_state.window, nullptr);
     g_state.haveClip = false;
     SDL_SetWindowFullscreen(g_state.window, 0);
@@ -898,6 +905,7 @@ const BackendOps kSdlBackend = {
     nullptr,   // other threads wait in real time
     nullptr,   // MIDI plays through the synthesizer
     nullptr,
+    sdl::SetSoundLevels,
 };
 
 }  // namespace plat

@@ -44,6 +44,14 @@ struct State {
 
 State& TheState();
 
+// The keyboard grab (sdl_keyboard_grab.cpp): whether it is in force (asked
+// for, and full screen); following it after a change of the full-screen
+// state, of the focus, and at every look for events until it is granted.
+bool KeyboardGrabbed();
+void ApplyKeyboardGrab();
+void KeyboardFocusChanged(bool focused);
+void RetryKeyboardGrab();
+
 // Screen.
 void ShowIfHidden();
 void Focus();       // raise the window and give it the keyboard (no window manager does it otherwise)
@@ -67,6 +75,12 @@ void StartAudio();
 void PlayWave(const uint8_t* data, size_t size);
 void StopWave();
 void Beep(UINT type);
+// The music's level is the synthesizer's gain, the effects' one scale where
+// each effect is mixed in (MixEffect).
+void SetSoundLevels(int musicPercent, int effectsPercent);
+// Adds n samples of an effect into out at effectsPercent of their level,
+// clipped to 16 bits.
+void MixEffect(int16_t* out, const int16_t* effect, size_t n, int effectsPercent);
 void CloseAudio();
 // For tests: whether an output device is open, and the bytes of the effect
 // still to play (in the device's format, 44.1 kHz 16-bit stereo).
