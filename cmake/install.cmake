@@ -97,10 +97,10 @@ endforeach()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME plumwik)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(PLUMWIK_MAINTAINER "Plumwik developers <developers@plumwik.org>"
-    CACHE STRING "The package's maintainer, name and address")
-set(CPACK_PACKAGE_CONTACT "${PLUMWIK_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PLUMWIK_MAINTAINER}")
+# The package's Maintainer field, a setting of the build (CPack takes
+# CPACK_DEBIAN_PACKAGE_MAINTAINER first when it is set).
+set(CPACK_PACKAGE_CONTACT "Plumwik developers <developers@plumwik.org>"
+    CACHE STRING "The package's maintainer: a name and an address")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sticker book for small children")
 # Wrapped: Debian's tools show each line as it stands.
 set(CPACK_PACKAGE_DESCRIPTION
