@@ -131,7 +131,10 @@ TEST(Package, TheDebianPackageHoldsTheProgramAndItsDataAndNeedsOnlyRuntimeLibrar
     EXPECT_NE(contents.find("./usr/share/icons/hicolor/256x256/apps/" + kAppId + ".png"), std::string::npos);
     // Where Debian puts games, and the module where ldconfig has no business.
     EXPECT_NE(contents.find("./usr/games/plumwik\n"), std::string::npos);
-    EXPECT_NE(contents.find("./usr/lib/x86_64-linux-gnu/plumwik/libplumwik_gtk_print.so\n"), std::string::npos);
+    std::string multiarch = Output("dpkg-architecture -qDEB_HOST_MULTIARCH");
+    ASSERT_FALSE(multiarch.empty());
+    multiarch.pop_back();
+    EXPECT_NE(contents.find("./usr/lib/" + multiarch + "/plumwik/libplumwik_gtk_print.so\n"), std::string::npos) << multiarch;
     for (const char* plainOnly : {"./usr/bin/", "./usr/lib/plumwik/"})
         EXPECT_EQ(contents.find(plainOnly), std::string::npos) << plainOnly;
     const std::string entry = Output("dpkg-deb --fsys-tarfile '" + deb + "' | tar -xO ./usr/share/applications/" + kAppId + ".desktop");
