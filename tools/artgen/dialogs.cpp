@@ -274,7 +274,14 @@ void MakeDialogs(ArtSet& out)
         small.font = "Andika Bold";
         small.px = 20;
         small.rgb = 0x2B3A55;
-        DrawText(cr, "A sticker book for you\nVersion 3", 20, 226, 320, small);
+        small.lineSpacing = 0.8;
+        DrawText(cr, "A sticker book for you\nVersion 3", 20, 218, 320, small);
+        // The small print: one line between the words and the OK button.
+        TextStyle print;
+        print.font = "Andika";
+        print.px = 12;
+        print.rgb = 0x5A6780;
+        DrawText(cr, "Free software under the GNU GPL, version 3 or later", 20, 274, 320, print);
     });
 }
 
