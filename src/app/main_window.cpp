@@ -8,6 +8,7 @@
 #include "app/hints.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
+#include "app/page_saving.h"
 #include "audio/sound_effect.h"
 #include "diagnostics/log.h"
 #include "picker/catalogue.h"
@@ -50,16 +51,16 @@ void DropHeldSticker()
 // Saves the page and leaves it on the screen as it is. Showing it again from
 // its file would bring back the last good file's stickers, and lose what the
 // child sees, whenever the save failed (no save folder, a full disk).
-void SavePageInPlace()
+void SavePageInPlace(HWND window)
 {
     DropHeldSticker();
-    g_animDoc.SavePage();
+    SavePageNow(window);
 }
 
-void TurnPage(int direction)
+void TurnPage(HWND window, int direction)
 {
     DropHeldSticker();
-    g_animDoc.TurnPage(direction);
+    TurnPageSaving(window, direction);
 }
 
 bool IsStickerCommand(int id)
@@ -169,7 +170,7 @@ LRESULT CMainWindow::OnQuit(HWND window)
 LRESULT CMainWindow::OnPrint(HWND window)
 {
     WriteLog("IDM_PRINT  %i", IDM_PRINT);
-    SavePageInPlace();
+    SavePageInPlace(window);
     {
         CPrinter printer(window, "Plumwik: Printing");
         SetFocus(window);
@@ -189,7 +190,7 @@ LRESULT CMainWindow::OnClear(HWND window)
     g_animView.RemoveAll();
     // The empty page is written, then shown again with its corner sprites
     // (the page stays empty on the screen even when the write failed).
-    g_animDoc.SavePage();
+    SavePageNow(window);
     g_animDoc.ShowPage(window, PageBackgroundTable[g_PageIndex.GetPage()], PageCornerTable);
     SetFocus(window);
     return 1;
@@ -213,7 +214,7 @@ LRESULT CMainWindow::OnTool(HWND window, int toolId)
 LRESULT CMainWindow::OnInfo(HWND window)
 {
     WriteLog("IDM_INFO");
-    SavePageInPlace();
+    SavePageInPlace(window);
     ShowBitmapDialog(window, 0, OkDialogProc, "AboutDialogBkg");
     SetFocus(window);
     return 1;
@@ -221,7 +222,7 @@ LRESULT CMainWindow::OnInfo(HWND window)
 
 LRESULT CMainWindow::OnTurnPage(HWND window, int direction)
 {
-    TurnPage(direction);
+    TurnPage(window, direction);
     HDC dc = GetDC(window);
     if (dc) {
         g_mainScreen.DrawPageLabel(dc);
@@ -254,6 +255,9 @@ LRESULT CMainWindow::OnCategory(HWND window, int categoryId)
 LRESULT CMainWindow::OnSticker(HWND window, int stickerId)
 {
     g_mainScreen.SetActiveTool(kNone);
+    // A sticker still hanging goes down first, and its button's selection
+    // with it, before this button is selected.
+    DropHeldSticker();
     if (g_animDoc.GetSpriteList().Count() >= kFullPageSprites) {
         ShowBitmapDialog(window, 0, OkDialogProc, "NoMoreDialogBkg");
         g_mainScreen.m_nSticker = stickerId;
@@ -338,6 +342,9 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: g_mainWindow.OnPaint(window); return 0;
     case WM_CLOSE: return g_mainWindow.OnClose(window);
     case WM_ERASEBKGND: return 1;   // the screen paints every pixel itself
+    case WM_TIMER:
+        if (wParam == kSaveTimerId) OnSaveTimer(window);
+        return 0;
     case WM_ACTIVATEAPP: return HandleActivateApp(window, wParam);
     case WM_SETCURSOR: return HandleSetCursor();
     case WM_DRAWITEM:

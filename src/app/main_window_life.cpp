@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
+#include "app/page_saving.h"
 #include "audio/music_manager.h"
 #include "diagnostics/log.h"
 #include "imaging/file.h"
@@ -88,7 +89,9 @@ LRESULT CMainWindow::OnClose(HWND window)
 {
     // A sticker still at the mouse is stuck where it is and saved with the page.
     if (g_pPageWindow) g_animView.DropHeldSticker(g_pPageWindow->getHWnd());
-    g_animDoc.SavePage();
+    // One more try for every page not yet on the disk; the program closes
+    // whatever it gives (nobody is left to answer a dialog).
+    SavePageNow(window, false);
     MidiManager.StopMIDI();
     if (g_pPageWindow) {
         delete g_pPageWindow;

@@ -154,6 +154,14 @@ struct BackendOps {
 // the others alike, so a refusal is seen headless as on the desktop.
 bool IsOfferedDisplayMode(int screenWidth, int screenHeight, int width, int height, int bitsPerPixel);
 
+// The end of the run when the desktop's display is gone (the X server ended
+// or the connection broke): a backend that notices calls DisplayLost on the
+// thread that noticed, which runs the program's handler (it may only write
+// files: the windows are gone) and ends the process with status 1, at once,
+// without the exit handlers that would wait for the dead display.
+void SetDisplayLostHandler(void (*handler)());
+[[noreturn]] void DisplayLost();
+
 // Every backend built in, ending with null.
 extern const BackendOps* const kBootstrap[];
 
