@@ -219,6 +219,78 @@ TEST_F(ProgramDesktopLargeScreen, CoversTheWholeMonitor)
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
 }
 
+// However the desktop session ends, a sticker placed a second before is in
+// the page file: the program killed outright, the X server gone (a crashed
+// session), the session's hang-up (a logout). The last two end the program
+// itself, without an abort.
+enum class SessionEnd { Killed, ServerGone, HangUp };
+
+class ProgramDesktopSessionEnd : public ProgramDesktop, public ::testing::WithParamInterface<SessionEnd> {};
+
+TEST_P(ProgramDesktopSessionEnd, TwoStickersPlacedASecondBeforeAreInThePageFile)
+{
+    ProgramProcess program(m_folder);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    EXPECT_LT(SettledDifference(450, 538, "b0013.dat", 0, 0, 124, 50), 4) << Dump();
+    Xdotool("windowfocus " + std::to_string(window));
+    Xdotool("key Return");
+    EXPECT_LT(SettledDifference(620, 80, "m0006.dat", 620, 80, 300, 10), 4) << Dump();
+    // Sticker buttons 1 and 2 of category 1, each stuck with a click on the page.
+    for (const auto& [button, place] : {std::pair{std::pair{45, 139}, std::pair{400, 300}},
+                                        std::pair{std::pair{45, 204}, std::pair{650, 450}}}) {
+        Xdotool("mousemove " + std::to_string(button.first) + " " + std::to_string(button.second) + " click 1");
+        usleep(200000);
+        Xdotool("mousemove " + std::to_string(place.first) + " " + std::to_string(place.second));
+        usleep(200000);
+        Xdotool("click 1");
+    }
+    CDIB second(1, 1);
+    ASSERT_TRUE(second.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/s0102.dat").c_str()));
+    EXPECT_LT(SettledDifference(650 - 8, 450 - 8, "s0102.dat", second.Width() / 2 - 8, second.Height() / 2 - 8, 16, 16, 8),
+              8)
+        << Dump();
+    sleep(2);
+
+    int code = -1;
+    switch (GetParam()) {
+    case SessionEnd::Killed:
+        program.Signal(SIGKILL);
+        ASSERT_TRUE(program.WaitForExit(kWait, &code));
+        EXPECT_EQ(code, 128 + SIGKILL);
+        break;
+    case SessionEnd::ServerGone:
+        m_x.KillServer();
+        ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+        EXPECT_GT(code, 0) << "a lost display is a failure";
+        EXPECT_LT(code, 128) << "ended by itself, not by a signal (an abort is 134)";
+        break;
+    case SessionEnd::HangUp:
+        program.Signal(SIGHUP);
+        ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+        EXPECT_EQ(code, 0);
+        break;
+    }
+    std::ifstream in(m_folder / "save3" / "page01.sav", std::ios::binary);
+    std::string page(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(page.size(), 16u + 2 * 20u) << "two sticker records";
+    EXPECT_EQ(LittleEndian(page, 16), 0);
+    EXPECT_EQ(LittleEndian(page, 36), 1);
+    EXPECT_EQ(LittleEndian(page, 40), 650 - 90 - second.Width() / 2);
+    EXPECT_EQ(LittleEndian(page, 44), 450 - 90 - second.Height() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ProgramDesktopSessionEnd,
+                         ::testing::Values(SessionEnd::Killed, SessionEnd::ServerGone, SessionEnd::HangUp),
+                         [](const ::testing::TestParamInfo<SessionEnd>& info) {
+                             switch (info.param) {
+                             case SessionEnd::Killed: return std::string("Killed");
+                             case SessionEnd::ServerGone: return std::string("ServerGone");
+                             case SessionEnd::HangUp: return std::string("HangUp");
+                             }
+                             return std::string();
+                         });
+
 }  // namespace
 
 #endif  // PLUMWIK_PROGRAM_PATH
