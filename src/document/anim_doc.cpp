@@ -125,13 +125,22 @@ void CAnimDoc::ShowPage(HWND window, const char* background, const PageCornerRec
     for (int r = 0; r < kPageCornerCount; ++r) AddCellSprite(corners[r]);
 }
 
+namespace {
+
+void LogKeptPage(int page)
+{
+    WriteLog("CAnimDoc::SavePage: %s could not be saved; the page is kept in memory", PageFileTable[page]);
+}
+
+}  // namespace
+
 bool CAnimDoc::SavePage()
 {
     const int page = g_PageIndex.GetPage();
     if (WriteSprites(CFileManager::MakePath(PageFileTable[page]))) {
         m_keptPages.erase(page);
     } else {
-        WriteLog("CAnimDoc::SavePage: page %i could not be saved; it is kept in memory", page + 1);
+        LogKeptPage(page);
         m_keptPages[page] = CurrentStickers();
     }
     for (auto it = m_keptPages.begin(); it != m_keptPages.end();) {
@@ -147,7 +156,7 @@ bool CAnimDoc::SavePage()
 bool CAnimDoc::WriteKeptPage(int page, const std::vector<StoredSticker>& stickers)
 {
     if (WritePageFile(CFileManager::MakePath(PageFileTable[page]), stickers)) return true;
-    WriteLog("CAnimDoc::SavePage: page %i could not be saved; it is kept in memory", page + 1);
+    LogKeptPage(page);
     return false;
 }
 
