@@ -279,7 +279,10 @@ LRESULT CMainWindow::OnSticker(HWND window, int stickerId)
         const int index = StickerCatalogueIndex(g_mainScreen.m_nCategory - IDM_CATEGORY_FIRST + 1,
                                                 stickerId - IDM_STICKER_FIRST + 1);
         CSprite* sticker = g_animDoc.NewSticker(StickerImageTable[index], index, mouse);
+        // A picture that fails to load (damaged since the start) hangs
+        // nothing, and its button does not stay chosen for nothing.
         if (sticker) g_animView.BeginPlacement(page, mouse.x, mouse.y, sticker);
+        else g_mainScreen.ClearSelectedSticker();
     }
     SetFocus(window);
     return 1;

@@ -619,30 +619,24 @@ std::vector<Scenario> Scenarios()
               EXPECT_TRUE(f.Traced("msgbox ").empty());
           }}}});
 
-    // Damaged pictures and a page file cut short: what can be read is used.
-    table.push_back({"DamagedFilesLeaveWhatCouldBeRead",
+    // A page file cut short: what can be read is used.
+    table.push_back({"APageFileCutShortLeavesWhatCouldBeRead",
         [](const ProgramFolder& f) {
             AllHintsSeen(f);
-            for (const char* name : {"data3/s0102.dat", "data3/b0103.dat"}) {
-                fs::remove(f.Root() / name);
-                f.Write(name, "Q3 this is no picture");
-            }
             PutPage(f, 1, {Centred(0, {400, 300}), Centred(3, {600, 300})});
             std::string page = f.Read("save3/page01.sav");
             f.Write("save3/page01.sav", page.substr(0, page.size() - 7));
         },
         {{kStart + "shot damaged.png\n" + MoveTo(StickerButton(2)) + "click left\n" + MoveTo(kDrop) +
-              "click left\nwait 50\nshot after.png\n",
+              "click left\nwait 50\n",
           [](const ProgramFolder& f) {
               Picture shot = f.Shot("damaged.png");
               EXPECT_LT(StickerAt(shot, 0, {400, 300}), kSame) << "the whole record is read";
               EXPECT_GT(StickerAt(shot, 3, {600, 300}), kDifferent) << "the cut one is not";
-              EXPECT_GT(FaceAt(shot, StickerButtonCorner(3), StickerThumbTable[2], ThumbnailCells[0]), kDifferent);
-              EXPECT_LT(FaceAt(shot, StickerButtonCorner(4), StickerThumbTable[3], ThumbnailCells[0]), kSame);
-              EXPECT_EQ(CountOf(f.Traced("sound "), "sound StickWAVE"), 0) << "nothing to place";
               PageFile page = f.Page(1);
-              ASSERT_EQ(page.stickers.size(), 1u);
+              ASSERT_EQ(page.stickers.size(), 2u);
               EXPECT_EQ(page.stickers[0].index, 0);
+              ExpectRecord(page.stickers[1], Centred(1, kDrop), "the new sticker");
           }}}});
 
     return table;
@@ -733,6 +727,36 @@ TEST(ProgramStart, SpaceStartsAsEnterDoes)
     EXPECT_LT(PageLabel(main, 1), kSame);
     EXPECT_LT(MeanDifference(main, 0, 0, DataPicture(FrameBarsDesc.m_strFile), 0, 0, 1024, 9), kSame) << "the top bar";
 }
+
+// A data file damaged (cut short) of each kind the program reads: one box
+// names it, and the program ends before anything runs or is written.
+class ProgramDamagedFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProgramDamagedFile, IsNamedOnceAndNothingStarts)
+{
+    const std::string file = GetParam();
+    ProgramFolder f({file});
+    const std::string whole = f.Read(std::string(PLUMWIK_RUN_DIR) + "/data3/" + file);
+    ASSERT_GT(whole.size(), 100u);
+    f.Write("data3/" + file, whole.substr(0, whole.size() - 5));
+    RunResult result = f.Run("shot never.png\n");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    auto boxes = f.Traced("msgbox ");
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string message = "A file (" + f.Root().string() + "/data3/" + file + ") needed for Plumwik is damaged.";
+    EXPECT_EQ(boxes[0], "msgbox \"Error\" \"" + message + "\" type 0x30 answer ok");
+    EXPECT_FALSE(f.Exists("never.png")) << "no window, no script";
+    EXPECT_TRUE(fs::is_empty(f.Root() / "save3"));
+    EXPECT_FALSE(f.Exists("options3.dta"));
+}
+
+// A sticker, a page picture, a category face, a thumbnail, the title and the
+// corner sheet.
+INSTANTIATE_TEST_SUITE_P(Kinds, ProgramDamagedFile,
+                         ::testing::Values("s0102.dat", "p0002.dat", "b0004.dat", "b0103.dat", "m0005.dat", "m0002.dat"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, 5);
+                         });
 
 // ---------------------------------------------------------------- saving
 
