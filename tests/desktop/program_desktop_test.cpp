@@ -225,6 +225,11 @@ TEST_F(ProgramDesktopLargeScreen, CoversTheWholeMonitor)
 // itself, without an abort.
 enum class SessionEnd { Killed, ServerGone, HangUp };
 
+void PrintTo(SessionEnd end, std::ostream* out)
+{
+    *out << (end == SessionEnd::Killed ? "killed" : end == SessionEnd::ServerGone ? "X server gone" : "hang-up");
+}
+
 class ProgramDesktopSessionEnd : public ProgramDesktop, public ::testing::WithParamInterface<SessionEnd> {};
 
 TEST_P(ProgramDesktopSessionEnd, TwoStickersPlacedASecondBeforeAreInThePageFile)
@@ -279,6 +284,53 @@ TEST_P(ProgramDesktopSessionEnd, TwoStickersPlacedASecondBeforeAreInThePageFile)
     EXPECT_EQ(LittleEndian(page, 40), 650 - 90 - second.Width() / 2);
     EXPECT_EQ(LittleEndian(page, 44), 450 - 90 - second.Height() / 2);
 }
+
+// A sticker still hanging at the mouse is never saved by the timer; when the
+// session ends under it, the end itself writes it where it hangs.
+class ProgramDesktopSessionEndWhileHanging : public ProgramDesktopSessionEnd {};
+
+TEST_P(ProgramDesktopSessionEndWhileHanging, TheHangingStickerIsSavedWhereItHangs)
+{
+    ProgramProcess program(m_folder);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    EXPECT_LT(SettledDifference(450, 538, "b0013.dat", 0, 0, 124, 50), 4) << Dump();
+    Xdotool("windowfocus " + std::to_string(window));
+    Xdotool("key Return");
+    EXPECT_LT(SettledDifference(620, 80, "m0006.dat", 620, 80, 300, 10), 4) << Dump();
+    Xdotool("mousemove 45 139 click 1");
+    usleep(200000);
+    Xdotool("mousemove 500 400");
+    CDIB sticker(1, 1);
+    ASSERT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/s0101.dat").c_str()));
+    const int w = sticker.Width(), h = sticker.Height();
+    EXPECT_LT(SettledDifference(500 - 8, 400 - 8, "s0101.dat", w / 2 - 8, h / 2 - 8, 16, 16, 8), 8) << Dump();
+    EXPECT_FALSE(fs::exists(m_folder / "save3" / "page01.sav")) << "nothing saved while it hangs";
+
+    int code = -1;
+    if (GetParam() == SessionEnd::ServerGone) {
+        m_x.KillServer();
+        ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+        EXPECT_GT(code, 0);
+        EXPECT_LT(code, 128);
+    } else {
+        program.Signal(SIGHUP);
+        ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+        EXPECT_EQ(code, 0);
+    }
+    std::ifstream in(m_folder / "save3" / "page01.sav", std::ios::binary);
+    std::string page(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(page.size(), 16u + 20u) << "one sticker record";
+    EXPECT_EQ(LittleEndian(page, 16), 0);
+    EXPECT_EQ(LittleEndian(page, 20), 500 - 90 - w / 2);
+    EXPECT_EQ(LittleEndian(page, 24), 400 - 90 - h / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ProgramDesktopSessionEndWhileHanging,
+                         ::testing::Values(SessionEnd::ServerGone, SessionEnd::HangUp),
+                         [](const ::testing::TestParamInfo<SessionEnd>& info) {
+                             return std::string(info.param == SessionEnd::ServerGone ? "ServerGone" : "HangUp");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Ends, ProgramDesktopSessionEnd,
                          ::testing::Values(SessionEnd::Killed, SessionEnd::ServerGone, SessionEnd::HangUp),

@@ -580,14 +580,14 @@ std::vector<Scenario> Scenarios()
 
     // No save folder (a plain file in its place): the child plays on, the
     // page stays on the screen; the parent's picture says so once, and no
-    // message box stands in the way.
+    // message box stands in the way. The window manager's close still closes.
     table.push_back({"WithoutASaveFolderThePageStaysAndTheParentIsTold",
         [](const ProgramFolder& f) {
             AllHintsSeen(f);
             f.Write("save3", "not a folder");
         },
         {{kStart + MoveTo(StickerButton(1)) + "click left\n" + MoveTo(kDrop) + "click left\nwait 100\n"
-              "shot told.png\nkey Return\nwait 100\nkey I\nwait 200\nkey Return\nwait 300\nshot kept.png\n",
+              "shot told.png\nkey Return\nwait 100\nkey I\nwait 200\nkey Return\nwait 300\nshot kept.png\nclose\n",
           [](const ProgramFolder& f) {
               EXPECT_LT(DialogDifference(f.Shot("told.png"), "SaveFailedDialogBkg"), kSame);
               Picture kept = f.Shot("kept.png");
