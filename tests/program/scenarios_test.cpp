@@ -597,6 +597,23 @@ std::vector<Scenario> Scenarios()
               EXPECT_EQ(f.Read("save3"), "not a folder");
           }}}});
 
+    // The first placement ever fails to save while its move hint stands: the
+    // parent's picture waits for the hint and comes once it is closed, never
+    // over it.
+    table.push_back({"AFailedSaveDuringAHintIsToldOnceTheHintIsClosed",
+        [](const ProgramFolder& f) { f.Write("save3", "not a folder"); },
+        {{kStart + MoveTo(StickerButton(2)) + "click left\nwait 100\nkey Return\nwait 100\n" + MoveTo(kDrop) +
+              "click left\nwait 1500\nshot hint.png\nkey Return\nwait 1500\nshot told.png\nkey Return\nwait 300\n"
+              "shot after.png\n",
+          [](const ProgramFolder& f) {
+              EXPECT_LT(DialogDifference(f.Shot("hint.png"), "MoveStkrDialogBkg"), kSame);
+              EXPECT_LT(DialogDifference(f.Shot("told.png"), "SaveFailedDialogBkg"), kSame);
+              Picture after = f.Shot("after.png");
+              EXPECT_GT(DialogDifference(after, "SaveFailedDialogBkg"), kDifferent);
+              EXPECT_GT(DialogDifference(after, "MoveStkrDialogBkg"), kDifferent);
+              EXPECT_LT(StickerAt(after, 1, kDrop), kSame);
+          }}}});
+
     // A page file that cannot be replaced (a full disk, say): the last good
     // file stays, and a cleared page stays cleared on the screen (once the
     // parent's picture about the failed save is closed).
