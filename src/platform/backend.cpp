@@ -1,5 +1,6 @@
 #include "platform/backend.h"
 
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ void SetDisplayLostHandler(void (*handler)())
 
 void DisplayLost()
 {
+    std::fputs("plumwik: the connection to the display is lost\n", stderr);
     static bool running = false;   // a second loss inside the handler ends at once
     if (g_displayLostHandler && !running) {
         running = true;

@@ -64,13 +64,13 @@ bool Fetch(MSG* out, HWND filter, UINT low, UINT high, bool remove)
     }
 }
 
-void WaitForInput()
+// A timer the caller takes ends the wait when it falls due.
+void WaitForInput(HWND filter = nullptr, UINT low = 0, UINT high = 0)
 {
     State& s = S();
     FlushScreen();
     ++s.stats.waits;
-    // A timer ends the wait when it falls due.
-    const int timeout = MillisecondsToNextTimer();
+    const int timeout = MillisecondsToNextTimer(filter, low, high);
     const BackendOps* backend = CurrentBackend();
     if (backend && backend->WaitEvent) {
         backend->WaitEvent(timeout);
@@ -154,7 +154,7 @@ BOOL GetMessageA(MSG* msg, HWND w, UINT low, UINT high)
     if (w && !Live(w)) return -1;
     while (!Fetch(msg, w, low, high, true)) {
         if (w && !Live(w)) return -1;
-        WaitForInput();
+        WaitForInput(w, low, high);
     }
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }

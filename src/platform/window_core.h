@@ -133,9 +133,9 @@ void ConvertEvent(const Event& event);
 // Timers (window_timer.cpp). A due timer matching the filter as a WM_TIMER
 // message; taking it (remove) arms it for its next period from now.
 bool FetchTimer(MSG* out, HWND filter, UINT low, UINT high, bool remove);
-// Milliseconds until the next timer falls due (0 when one is due), -1 when
-// none is set.
-int MillisecondsToNextTimer();
+// Milliseconds until the next timer matching the filter falls due (0 when
+// one is due), -1 when none is set.
+int MillisecondsToNextTimer(HWND filter = nullptr, UINT low = 0, UINT high = 0);
 void ForgetTimersOf(HWND w);
 
 // Input (input.cpp).

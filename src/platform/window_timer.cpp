@@ -45,13 +45,14 @@ bool FetchTimer(MSG* out, HWND filter, UINT low, UINT high, bool remove)
     return true;
 }
 
-int MillisecondsToNextTimer()
+int MillisecondsToNextTimer(HWND filter, UINT low, UINT high)
 {
     State& s = S();
-    if (s.timers.empty()) return -1;
     const DWORD now = Now();
     int32_t nearest = INT32_MAX;
-    for (const State::Timer& t : s.timers) nearest = std::min(nearest, Until(t.due, now));
+    for (const State::Timer& t : s.timers)
+        if (TimerMatches(t, filter, low, high)) nearest = std::min(nearest, Until(t.due, now));
+    if (nearest == INT32_MAX) return -1;
     return nearest < 0 ? 0 : nearest;
 }
 
