@@ -63,7 +63,7 @@ void NoteSaveResult(HWND window, bool saved, bool mayShowDialog)
     g_saving.saved = true;
     g_saving.lastSave = timeGetTime();
     if (saved) return;
-    WriteLog("Saving: a page could not be written to the disk");
+    WriteLog("SavePageNow: a page could not be written to the disk; memory keeps it");
     if (mayShowDialog) TellParentOnce(window);
 }
 

@@ -798,8 +798,8 @@ TEST(ProgramSaving, EachChangeIsOnTheDiskWithinASecondAndAKillLosesNothing)
     PausedRun run(f,
                   kStart + MoveTo(StickerButton(1)) + "click left\n" + MoveTo(a) + "click left\nwait 300\n" +
                       MoveTo(StickerButton(2)) + "click left\n" + MoveTo(b) + "click left\nwait 200\nshot p1.png\n"
-                      "wait 700\nshot p2.png\n" + MoveTo(a) + "press left\n" + MoveTo(dragged) +
-                      "wait 1500\nshot p3.png\nrelease left\nwait 1000\nshot p4.png\n",
+                      "wait 700\nshot p2.png\n" + MoveTo(b) + "click right\n" + MoveTo(a) + "press left\n" +
+                      MoveTo(dragged) + "wait 1500\nshot p3.png\nrelease left\nwait 1000\nshot p4.png\n",
                   {"p1.png", "p2.png", "p3.png", "p4.png"});
 
     ASSERT_TRUE(run.Hold(f.Path("p1.png"))) << f.Read("stderr.txt");
@@ -814,17 +814,21 @@ TEST(ProgramSaving, EachChangeIsOnTheDiskWithinASecondAndAKillLosesNothing)
     ExpectRecord(page.stickers[1], Centred(1, b), "the second sticker");
     ASSERT_TRUE(run.Release());
 
+    // The flip just before the drag falls due in the middle of it.
     ASSERT_TRUE(run.Hold(f.Path("p3.png")));
     page = PageSeenBy(run, f, 1);
     ASSERT_EQ(page.stickers.size(), 2u);
-    ExpectRecord(page.stickers[0], Centred(0, a), "not saved in the middle of its drag");
+    ExpectRecord(page.stickers[0], Centred(0, a), "nothing saved in the middle of a drag");
+    ExpectRecord(page.stickers[1], Centred(1, b), "not even the flip before it");
     ASSERT_TRUE(run.Release());
 
     ASSERT_TRUE(run.Hold(f.Path("p4.png")));
     run.Kill();
     page = f.Page(1);
     ASSERT_EQ(page.stickers.size(), 2u);
-    ExpectRecord(page.stickers[0], Centred(1, b), "below the dragged one");
+    Sticker flipped = Centred(1, b);
+    flipped.flipped = 1;
+    ExpectRecord(page.stickers[0], flipped, "flipped, below the dragged one");
     ExpectRecord(page.stickers[1], Centred(0, dragged), "where its drag ended, on top");
 }
 
