@@ -936,6 +936,33 @@ TEST_P(ProgramRefusingDisk, ThePagesStayAndTheParentIsToldOnce)
     EXPECT_EQ(f.Read("options3.dta"), options);
 }
 
+// Pages only memory holds are tried once more when the program ends: with
+// the disk writable again by then, the end writes them, the page left behind
+// as well as the page on show.
+TEST(ProgramSaving, TheEndTriesOnceMoreForPagesOnlyMemoryHolds)
+{
+    const RefusingDisk readOnly = RefusingDisks()[0];
+    ProgramFolder f;
+    AllHintsSeen(f);
+    readOnly.prepare(f);
+    PausedRun run(f,
+                  kStart + MoveTo(StickerButton(3)) + "click left\n" + MoveTo(kDrop) +
+                      "click left\nwait 100\nkey Return\nwait 100\nkey PageDown\nwait 300\nshot hold.png\n",
+                  {"hold.png"}, readOnly.inRun);
+    if (!run.Hold(f.Path("hold.png"))) {
+        if (run.Wait() == kCannotRefuse) GTEST_SKIP() << "this system cannot make the fault";
+        FAIL() << "the run did not get to its pause: " << f.Read("stderr.txt");
+    }
+    EXPECT_FALSE(f.Page(1).present);
+    readOnly.heal(run, f);
+    ASSERT_TRUE(run.Release());
+    EXPECT_EQ(run.Wait(), 0) << f.Read("stderr.txt");
+    PageFile page = f.Page(1);
+    ASSERT_EQ(page.stickers.size(), 1u);
+    ExpectRecord(page.stickers[0], Centred(2, kDrop), "the page left, written from memory as the program ended");
+    EXPECT_TRUE(f.Page(2).valid) << "the page on show";
+}
+
 INSTANTIATE_TEST_SUITE_P(Disks, ProgramRefusingDisk, ::testing::ValuesIn(RefusingDisks()),
                          [](const ::testing::TestParamInfo<RefusingDisk>& info) { return std::string(info.param.name); });
 
