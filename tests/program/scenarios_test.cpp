@@ -847,10 +847,12 @@ constexpr uid_t kNobody = 65534;
 
 std::vector<RefusingDisk> RefusingDisks()
 {
-    // The run folder the unprivileged user may write, its save folder not.
+    // The run folder the run's user may write, its save folder not (as root
+    // the run goes on as nobody, whom both are given to).
     auto readOnly = [](const ProgramFolder& f) {
         fs::create_directories(f.Path("save3"));
-        if (chown(f.Root().c_str(), kNobody, kNobody) != 0 || chown(f.Path("save3").c_str(), kNobody, kNobody) != 0)
+        if (geteuid() == 0 &&
+            (chown(f.Root().c_str(), kNobody, kNobody) != 0 || chown(f.Path("save3").c_str(), kNobody, kNobody) != 0))
             ADD_FAILURE() << "chown";
         fs::permissions(f.Path("save3"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
