@@ -355,6 +355,12 @@ TEST_F(WindowSystem, TimerWakesTheWaitAtItsTimeAndComesAfterPostedMessages)
     EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
     EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
 
+    // A loop that waits for input wakes for the timer, at its time.
+    const DWORD waited = hl::Now();
+    EXPECT_TRUE(WaitMessage());
+    EXPECT_EQ(hl::Now() - waited, 250u);
+    EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+
     EXPECT_TRUE(KillTimer(w, 7));
     EXPECT_FALSE(KillTimer(w, 7));
     hl::Advance(1000);
