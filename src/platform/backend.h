@@ -39,7 +39,7 @@ enum class EventKind {
     KeyUp,          // vk
     Activate,       // active: 1 the program got the foreground, 0 it lost it
     CloseRequest,   // the desktop asks the program to close (Alt+F4, window manager)
-    Terminate,      // the system ends the program (SIGTERM, SIGINT): it closes in order
+    Terminate,      // the system ends the program (SIGTERM, SIGINT, SIGHUP): it closes in order
     Raise,          // another copy of the program asks this one to come to the front
     FingerDown,     // finger, x, y, time: a touch screen (the core turns touches into mouse input)
     FingerMove,     // finger, x, y, time

@@ -84,7 +84,7 @@ PrintHost* Printers();
 // plat::DisplayLost in the process that started the backend (sdl_desktop.cpp).
 void InstallDisplayLossHandler();
 
-// The end signals (sdl_signals.cpp): SIGTERM and SIGINT queue SDL's quit
+// The end signals (sdl_signals.cpp): SIGTERM, SIGINT and SIGHUP queue SDL's quit
 // event, the end request, from a thread of their own (PushEndRequest, any
 // thread), and end a message box standing meanwhile. Installed while the
 // backend runs.
