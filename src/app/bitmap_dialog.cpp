@@ -214,6 +214,15 @@ HGLOBAL BuildDialogTemplate(int kind)
     return block;
 }
 
+namespace {
+int g_openBitmapDialogs = 0;
+}  // namespace
+
+bool IsBitmapDialogOpen()
+{
+    return g_openBitmapDialogs > 0;
+}
+
 int ShowBitmapDialog(HWND owner, int kind, DLGPROC dialogProc, const char* picture)
 {
     HGLOBAL block = BuildDialogTemplate(kind);
@@ -223,8 +232,10 @@ int ShowBitmapDialog(HWND owner, int kind, DLGPROC dialogProc, const char* pictu
     }
     auto* dialogTemplate = static_cast<LPCDLGTEMPLATEA>(GlobalLock(block));
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(owner, GWL_HINSTANCE));
+    ++g_openBitmapDialogs;
     const INT_PTR result =
         DialogBoxIndirectParamA(instance, dialogTemplate, owner, dialogProc, reinterpret_cast<LPARAM>(picture));
+    --g_openBitmapDialogs;
     GlobalUnlock(block);
     GlobalFree(block);
     return static_cast<int>(result);

@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/hints.h"
 #include "app/main_loop.h"
+#include "app/page_saving.h"
 #include "app/page_window.h"
 #include "app/quit_guard.h"
 #include "audio/music_manager.h"
@@ -55,16 +56,16 @@ void DropHeldSticker()
 // Saves the page and leaves it on the screen as it is. Showing it again from
 // its file would bring back the last good file's stickers, and lose what the
 // child sees, whenever the save failed (no save folder, a full disk).
-void SavePageInPlace()
+void SavePageInPlace(HWND window)
 {
     DropHeldSticker();
-    g_animDoc.SavePage();
+    SavePageNow(window);
 }
 
-void TurnPage(int direction)
+void TurnPage(HWND window, int direction)
 {
     DropHeldSticker();
-    g_animDoc.TurnPage(direction);
+    TurnPageSaving(window, direction);
 }
 
 bool IsStickerCommand(int id)
@@ -218,7 +219,7 @@ LRESULT CMainWindow::OnPrint(HWND window)
         return 1;
     }
     WriteLog("IDM_PRINT  %i", IDM_PRINT);
-    SavePageInPlace();
+    SavePageInPlace(window);
     {
         CPrinter printer(window, "Plumwik: Printing");
         SetFocus(window);
@@ -240,7 +241,7 @@ LRESULT CMainWindow::OnClear(HWND window)
     g_animView.RemoveAll();
     // The empty page is written, then shown again with its corner sprites
     // (the page stays empty on the screen even when the write failed).
-    g_animDoc.SavePage();
+    SavePageNow(window);
     g_animDoc.ShowPage(window, PageBackgroundTable[g_PageIndex.GetPage()], PageCornerTable);
     SetFocus(window);
     return 1;
@@ -264,7 +265,7 @@ LRESULT CMainWindow::OnTool(HWND window, int toolId)
 LRESULT CMainWindow::OnInfo(HWND window)
 {
     WriteLog("IDM_INFO");
-    SavePageInPlace();
+    SavePageInPlace(window);
     ShowBitmapDialog(window, 0, OkDialogProc, "AboutDialogBkg");
     SetFocus(window);
     return 1;
@@ -272,7 +273,7 @@ LRESULT CMainWindow::OnInfo(HWND window)
 
 LRESULT CMainWindow::OnTurnPage(HWND window, int direction)
 {
-    TurnPage(direction);
+    TurnPage(window, direction);
     HDC dc = GetDC(window);
     if (dc) {
         g_mainScreen.DrawPageLabel(dc);
@@ -305,6 +306,9 @@ LRESULT CMainWindow::OnCategory(HWND window, int categoryId)
 LRESULT CMainWindow::OnSticker(HWND window, int stickerId)
 {
     g_mainScreen.SetActiveTool(kNone);
+    // A sticker still hanging goes down first, and its button's selection
+    // with it, before this button is selected.
+    DropHeldSticker();
     if (g_animDoc.GetSpriteList().Count() >= kFullPageSprites) {
         ShowBitmapDialog(window, 0, OkDialogProc, "NoMoreDialogBkg");
         g_mainScreen.m_nSticker = stickerId;
@@ -326,7 +330,10 @@ LRESULT CMainWindow::OnSticker(HWND window, int stickerId)
         const int index = StickerCatalogueIndex(g_mainScreen.m_nCategory - IDM_CATEGORY_FIRST + 1,
                                                 stickerId - IDM_STICKER_FIRST + 1);
         CSprite* sticker = g_animDoc.NewSticker(StickerImageTable[index], index, mouse);
+        // A picture that fails to load (damaged since the start) hangs
+        // nothing, and its button does not stay chosen for nothing.
         if (sticker) g_animView.BeginPlacement(page, mouse.x, mouse.y, sticker);
+        else g_mainScreen.ClearSelectedSticker();
     }
     SetFocus(window);
     return 1;
@@ -389,6 +396,9 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: g_mainWindow.OnPaint(window); return 0;
     case WM_CLOSE: return g_mainWindow.OnClose(window);
     case WM_ERASEBKGND: return 1;   // the screen paints every pixel itself
+    case WM_TIMER:
+        if (wParam == kSaveTimerId) OnSaveTimer(window);
+        return 0;
     case WM_ACTIVATEAPP: return HandleActivateApp(window, wParam);
     case WM_SETCURSOR: return HandleSetCursor();
     case WM_DRAWITEM:

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/commands.h"
 #include "app/main_loop.h"
+#include "app/page_saving.h"
 #include "app/page_window.h"
 #include "app/quit_guard.h"
 #include "audio/music_manager.h"
@@ -26,23 +27,25 @@
 
 namespace {
 
-// The missing file as this host writes paths: the text is for a person,
-// who looks for /home/.../data3/b0317.dat, not for a name with backslashes.
-std::string MissingFileMessage(const std::string& missing)
+// The missing or damaged file as this host writes paths: the text is for a
+// person, who looks for /home/.../data3/b0317.dat, not for a name with
+// backslashes.
+std::string MissingFileMessage(const std::string& missing, bool damaged)
 {
     std::string text = "A file (";
     text += plat::HostPath(missing.c_str());
-    text += ") needed for Plumwik is missing.";
+    text += damaged ? ") needed for Plumwik is damaged." : ") needed for Plumwik is missing.";
     return text;
 }
 
-// False (after telling the person which file) when a data file is missing.
+// False (after telling the person which file) when a data file is missing
+// or damaged.
 bool CheckDataFiles(HWND window, const std::string& base)
 {
     WriteLog("CCheckFile CheckMissingFiles.");
     CCheckFile check(base);
     if (!check.IsFileMissing()) return true;
-    std::string text = MissingFileMessage(check.GetMissingFile());
+    std::string text = MissingFileMessage(check.GetMissingFile(), check.IsFileDamaged());
     MessageBoxA(window, text.c_str(), "Error", MB_ICONEXCLAMATION);
     return false;
 }
@@ -103,7 +106,9 @@ LRESULT CMainWindow::OnClose(HWND window)
 {
     // A sticker still at the mouse is stuck where it is and saved with the page.
     if (g_pPageWindow) g_animView.DropHeldSticker(g_pPageWindow->getHWnd());
-    g_animDoc.SavePage();
+    // One more try for every page not yet on the disk; the program closes
+    // whatever it gives (nobody is left to answer a dialog).
+    SavePageNow(window, false);
     MidiManager.StopMIDI();
     if (g_pPageWindow) {
         delete g_pPageWindow;

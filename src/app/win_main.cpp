@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/page_saving.h"
 #include "app/quit_guard.h"
 #include "app/single_instance.h"
 #include "audio/music_manager.h"
@@ -70,6 +71,10 @@ void ConnectDocumentAndView(HWND mainWindow)
     // The print command prints the page as the view composes it.
     SetPrintedPageView(&g_animView);
     SetIdleRedraw(RedrawPage);
+    // The session may end by taking the display away: the page as it is
+    // goes to the disk first.
+    ResetPageSaving();
+    plat::SetDisplayLostHandler(SaveWithoutWindows);
 }
 
 void ShowFirstPage(HWND mainWindow)
@@ -139,6 +144,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     int exitCode = RunMainLoop();
     LogBanner("------------------End of Message Loop------------------");
 
+    plat::SetDisplayLostHandler(nullptr);
     delete g_pApplication;   // gives the display back
     g_pApplication = nullptr;
     return exitCode;

@@ -7,6 +7,7 @@
 #include "picker/cell_sprite.h"
 #include "view/anim_view.h"
 
+#include <cstring>
 #include <memory>
 
 const char* const kPageFileSignature = "PLUMWIK3";
@@ -108,26 +109,71 @@ CAnimDoc::CAnimDoc() = default;
 
 CAnimDoc::~CAnimDoc() = default;
 
+// A page picture that fails to load (damaged since the start-up check) is
+// shown as an empty white page: keeping the old picture would show the page
+// left under this page's stickers and this page's number.
 void CAnimDoc::ShowPage(HWND window, const char* background, const PageCornerRecord* corners)
 {
-    SetBackgroundFromFile(window, background);
+    auto image = std::make_unique<CDIB>(32, 32);
+    if (!image->Load(background)) {
+        WriteLog("CAnimDoc::ShowPage: the page's picture did not load; the page is shown empty");
+        if (!image->Create(kPageWidth, kPageHeight)) return;
+        std::memset(image->MutableBits(), 0xFF, image->ByteCount());
+    }
+    SetBackground(window, image.release());
     if (!corners) return;
     for (int r = 0; r < kPageCornerCount; ++r) AddCellSprite(corners[r]);
 }
 
-void CAnimDoc::SavePage()
+namespace {
+
+void LogKeptPage(int page)
 {
-    WriteSprites(CFileManager::MakePath(PageFileTable[g_PageIndex.GetPage()]));
+    WriteLog("CAnimDoc::SavePage: %s could not be saved; the page is kept in memory", PageFileTable[page]);
+}
+
+}  // namespace
+
+bool CAnimDoc::SavePage()
+{
+    const int page = g_PageIndex.GetPage();
+    if (WriteSprites(CFileManager::MakePath(PageFileTable[page]))) {
+        m_keptPages.erase(page);
+    } else {
+        LogKeptPage(page);
+        m_keptPages[page] = CurrentStickers();
+    }
+    for (auto it = m_keptPages.begin(); it != m_keptPages.end();) {
+        if (it->first != page && WriteKeptPage(it->first, it->second)) {
+            it = m_keptPages.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return m_keptPages.empty();
+}
+
+bool CAnimDoc::WriteKeptPage(int page, const std::vector<StoredSticker>& stickers)
+{
+    if (WritePageFile(CFileManager::MakePath(PageFileTable[page]), stickers)) return true;
+    LogKeptPage(page);
+    return false;
 }
 
 void CAnimDoc::LoadPage()
 {
-    ReadSprites(CFileManager::MakePath(PageFileTable[g_PageIndex.GetPage()]));
+    const int page = g_PageIndex.GetPage();
+    auto kept = m_keptPages.find(page);
+    if (kept == m_keptPages.end()) {
+        ReadSprites(CFileManager::MakePath(PageFileTable[page]));
+        return;
+    }
+    for (const StoredSticker& stored : kept->second) PlaceStoredSticker(stored);
 }
 
-void CAnimDoc::TurnPage(int direction)
+bool CAnimDoc::TurnPage(int direction)
 {
-    SavePage();
+    const bool saved = SavePage();
     if (direction == 1) {
         g_PageIndex.NextPage();
     } else if (direction == 0) {
@@ -135,28 +181,86 @@ void CAnimDoc::TurnPage(int direction)
     }
     ShowPage(m_hMainWindow, PageBackgroundTable[g_PageIndex.GetPage()], PageCornerTable);
     LoadPage();
+    return saved;
 }
 
-// Only stickers (depth 10 and above) are stored, from the bottom up, so the
-// order of the records is the stacking order. The file is written beside the
-// old one and renamed over it at the end, so a failure part way keeps the
-// page as it was last saved.
-bool CAnimDoc::WriteSprites(const std::string& path)
+std::vector<StoredSticker> CAnimDoc::CurrentStickers()
 {
-    CSprite* sprite = m_spriteList.First();
+    std::vector<StoredSticker> stickers;
+    for (CSprite* sprite = m_spriteList.First(); sprite; sprite = m_spriteList.Next()) {
+        if (sprite->GetDepth() < kStickerFrontDepth) continue;
+        stickers.push_back(StoredSticker{sprite->GetCatalogueIndex(), sprite->GetX(), sprite->GetY(), sprite->GetDepth(),
+                                         sprite->IsFlipped() ? 1 : 0});
+    }
+    return stickers;
+}
+
+bool CAnimDoc::PlaceStoredSticker(const StoredSticker& stored)
+{
+    // A damaged file may name any index; only the table's own indexes name
+    // a picture. Such a record is passed over like one whose picture is
+    // missing.
+    if (!IsStickerIndex(stored.index)) {
+        WriteLog("CAnimDoc::ReadSprites: no sticker has index %i", static_cast<int>(stored.index));
+        return false;
+    }
+    // Likewise a place no sticker could have been put: far enough off, its
+    // rectangle would not even fit in the coordinates.
+    if (!IsStickerPlace(stored.x, stored.y)) {
+        WriteLog("CAnimDoc::ReadSprites: no sticker stands at %i, %i", static_cast<int>(stored.x),
+                 static_cast<int>(stored.y));
+        return false;
+    }
+    CSprite* sticker = NewSticker(StickerImageTable[stored.index], stored.index, POINT{stored.x, stored.y});
+    if (!sticker) return false;
+    sticker->SetFlipped(stored.flipped);
+    return true;
+}
+
+namespace {
+
+// Only stickers are stored, from the bottom up, so the order of the records
+// is the stacking order. The file is written beside the old one and renamed
+// over it at the end, so a failure part way keeps the page as it was last
+// saved.
+template <typename RecordWriter>
+bool WritePageFileWith(const std::string& path, RecordWriter&& writeRecords)
+{
     CFileReplacement replacement(path);
     std::unique_ptr<CBinaryOutStream> out;
     try {
         out = replacement.Open();
         out->WriteString(kPageFileSignature);
         out->WriteInt(kPageFileVersion);
-        for (; sprite; sprite = m_spriteList.Next()) {
-            if (sprite->GetDepth() >= kStickerFrontDepth) sprite->Serialize(*out);
-        }
+        writeRecords(*out);
     } catch (...) {
         return false;   // the replacement removes the unfinished file
     }
     return replacement.Commit(std::move(out));
+}
+
+}  // namespace
+
+bool CAnimDoc::WriteSprites(const std::string& path)
+{
+    return WritePageFileWith(path, [this](CBinaryOutStream& out) {
+        for (CSprite* sprite = m_spriteList.First(); sprite; sprite = m_spriteList.Next()) {
+            if (sprite->GetDepth() >= kStickerFrontDepth) sprite->Serialize(out);
+        }
+    });
+}
+
+bool CAnimDoc::WritePageFile(const std::string& path, const std::vector<StoredSticker>& stickers)
+{
+    return WritePageFileWith(path, [&stickers](CBinaryOutStream& out) {
+        for (const StoredSticker& stored : stickers) {
+            POINT place{stored.x, stored.y};
+            CSprite record(0, stored.index, &place);
+            record.SetDepth(stored.depth);
+            record.SetFlipped(stored.flipped);
+            record.Serialize(out);
+        }
+    });
 }
 
 bool CAnimDoc::ReadSprites(const std::string& path)
@@ -184,26 +288,9 @@ bool CAnimDoc::ReadSprites(const std::string& path)
                 WriteLog("CAnimDoc::ReadSprites: a page holds at most %i stickers; the rest is not read", kMaxPageStickers);
                 break;
             }
-            // A damaged file may name any index; only the table's own
-            // indexes name a picture. Such a record is passed over like one
-            // whose picture is missing.
-            const int32_t index = scratch->GetCatalogueIndex();
-            if (!IsStickerIndex(index)) {
-                WriteLog("CAnimDoc::ReadSprites: no sticker has index %i", static_cast<int>(index));
-                continue;
-            }
-            // Likewise a place no sticker could have been put: far enough
-            // off, its rectangle would not even fit in the coordinates.
-            if (!IsStickerPlace(scratch->GetX(), scratch->GetY())) {
-                WriteLog("CAnimDoc::ReadSprites: no sticker stands at %i, %i", static_cast<int>(scratch->GetX()),
-                         static_cast<int>(scratch->GetY()));
-                continue;
-            }
-            POINT place{scratch->GetX(), scratch->GetY()};
-            if (CSprite* sticker = NewSticker(StickerImageTable[index], index, place)) {
-                sticker->SetFlipped(scratch->GetFlipValue());
-                ++made;
-            }
+            const StoredSticker stored{scratch->GetCatalogueIndex(), scratch->GetX(), scratch->GetY(),
+                                       scratch->GetDepth(), scratch->GetFlipValue()};
+            if (PlaceStoredSticker(stored)) ++made;
         }
         in.close();
     } catch (...) {

@@ -11,7 +11,9 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 class CAnimView;
 class CSprite;
@@ -68,6 +70,15 @@ constexpr int kMaxPageSprites = kMaxPageStickers + 4;
 bool IsStickerPlace(int32_t x, int32_t y);
 extern const char* const kPageFileSignature;   // "PLUMWIK3"
 
+// One sticker as the page file stores it.
+struct StoredSticker {
+    int32_t index = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t depth = 0;
+    int32_t flipped = 0;
+};
+
 class CAnimDoc : public CAnimDocBase {
 public:
     CAnimDoc();
@@ -75,11 +86,20 @@ public:
 
     // The background and, with a table, the four corner sprites.
     void ShowPage(HWND window, const char* background, const PageCornerRecord* corners);
-    void LoadPage();    // reads the current page's page file
-    void SavePage();    // writes it
+    // The current page's stickers: those kept in memory when its last save
+    // failed, otherwise its page file.
+    void LoadPage();
+    // Writes the current page's page file, and tries again every page kept
+    // in memory. A page that cannot be written is kept in memory as it is
+    // (turning back to it shows it so) until a later save gets it onto the
+    // disk. True when no page is left unsaved.
+    bool SavePage();
     // Saves, steps the page (1 next, 0 previous, anything else stays), then
-    // shows and loads the page.
-    void TurnPage(int direction);
+    // shows and loads the page; the save's result.
+    bool TurnPage(int direction);
+    // Pages whose stickers only memory holds.
+    bool HasUnsavedPages() const { return !m_keptPages.empty(); }
+    bool IsPageUnsaved(int page) const { return m_keptPages.count(page) != 0; }
 
     // True when the header was right (any number of records read).
     bool ReadSprites(const std::string& path);
@@ -93,5 +113,14 @@ public:
     HWND GetMainWindow() const { return m_hMainWindow; }
 
 private:
+    // The stickers (depth 10 and above) from the bottom up.
+    std::vector<StoredSticker> CurrentStickers();
+    // Puts a stored sticker on the page; false when it names no sticker, no
+    // place a sticker could stand or a picture that does not load.
+    bool PlaceStoredSticker(const StoredSticker& stored);
+    static bool WritePageFile(const std::string& path, const std::vector<StoredSticker>& stickers);
+    bool WriteKeptPage(int page, const std::vector<StoredSticker>& stickers);
+
     HWND m_hMainWindow = nullptr;
+    std::map<int, std::vector<StoredSticker>> m_keptPages;   // page number: its stickers
 };

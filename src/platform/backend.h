@@ -39,7 +39,7 @@ enum class EventKind {
     KeyUp,          // vk
     Activate,       // active: 1 the program got the foreground, 0 it lost it
     CloseRequest,   // the desktop asks the program to close (Alt+F4, window manager)
-    Terminate,      // the system ends the program (SIGTERM, SIGINT): it closes in order
+    Terminate,      // the system ends the program (SIGTERM, SIGINT, SIGHUP): it closes in order
     Raise,          // another copy of the program asks this one to come to the front
     FingerDown,     // finger, x, y, time: a touch screen (the core turns touches into mouse input)
     FingerMove,     // finger, x, y, time
@@ -157,6 +157,14 @@ struct BackendOps {
 // it was started with, at 16, 24 or 32 bits per pixel. Every backend refuses
 // the others alike, so a refusal is seen headless as on the desktop.
 bool IsOfferedDisplayMode(int screenWidth, int screenHeight, int width, int height, int bitsPerPixel);
+
+// The end of the run when the desktop's display is gone (the X server ended
+// or the connection broke): a backend that notices calls DisplayLost on the
+// thread that noticed, which runs the program's handler (it may only write
+// files: the windows are gone) and ends the process with status 1, at once,
+// without the exit handlers that would wait for the dead display.
+void SetDisplayLostHandler(void (*handler)());
+[[noreturn]] void DisplayLost();
 
 // Every backend built in, ending with null.
 extern const BackendOps* const kBootstrap[];

@@ -339,13 +339,23 @@ HWND SetFocus(HWND window);                            // previous focus; WM_KIL
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);   // any thread
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Order of retrieval: posted messages, then WM_QUIT, then input from the
-// backend, then WM_PAINT (one per window, parents first).
+// backend, then WM_PAINT (one per window, parents first), then WM_TIMER.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax);      // 0 for WM_QUIT
 BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* msg);                 // posts WM_CHAR for keys with a character
 LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exitCode);
+
+// Window timers. Every elapse milliseconds of the backend's clock the window
+// gets WM_TIMER (wParam: the id; lParam: the procedure), or the procedure is
+// called instead when one is given. The message is made when the queue has
+// nothing else (after posted messages, input and paint), one per timer however
+// late it is, and WaitMessage and GetMessageA return when a timer falls due.
+// Setting an id that is set already starts its period anew.
+typedef void (*TIMERPROC)(HWND window, UINT message, UINT_PTR id, DWORD time);
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);   // 0 when the window is not one
+BOOL KillTimer(HWND window, UINT_PTR id);
 
 // ---------------------------------------------------------------- painting
 

@@ -79,6 +79,17 @@ struct State {
     int modalDepth = 0;             // nested modal loops running
     std::vector<MSG> heldCloses;    // WM_CLOSE kept back while a modal loop runs
 
+    // Window timers (SetTimer), of the user-interface thread only: when each
+    // falls due next, on the backend's clock.
+    struct Timer {
+        HWND window = nullptr;
+        UINT_PTR id = 0;
+        UINT elapse = 0;
+        DWORD due = 0;
+        TIMERPROC proc = nullptr;
+    };
+    std::vector<Timer> timers;
+
     // Input.
     POINT cursorPos{0, 0};
     bool clipping = false;
@@ -118,6 +129,14 @@ HWND NextWindowToPaint();
 void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam, bool front = false);
 void DropMessagesFor(HWND w);
 void ConvertEvent(const Event& event);
+
+// Timers (window_timer.cpp). A due timer matching the filter as a WM_TIMER
+// message; taking it (remove) arms it for its next period from now.
+bool FetchTimer(MSG* out, HWND filter, UINT low, UINT high, bool remove);
+// Milliseconds until the next timer matching the filter falls due (0 when
+// one is due), -1 when none is set.
+int MillisecondsToNextTimer(HWND filter = nullptr, UINT low = 0, UINT high = 0);
+void ForgetTimersOf(HWND w);
 
 // Input (input.cpp).
 HWND HitTest(POINT screen);

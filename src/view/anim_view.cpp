@@ -3,6 +3,7 @@
 #include "app/hints.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
+#include "app/page_saving.h"
 #include "audio/sound_effect.h"
 #include "diagnostics/log.h"
 #include "document/anim_doc.h"
@@ -196,11 +197,15 @@ int CAnimView::Drop(HWND window, bool offerHint)
     ReleaseCapture();
     ClipCursor(nullptr);
     const int wasNew = g_cursorSet.EndPlacement();
+    // Whatever put the new sticker down (a click, a key that turns the page,
+    // another program), its button's selection ends with it.
+    if (wasNew) g_mainScreen.ClearSelectedSticker();
     // The pointer is on the sticker just let go: the open hand at once, not
     // the closed one (or, after a placement, whatever it showed before)
     // until the next move.
     g_cursorSet.Select(CURSOR_HAND);
     CSoundEffect(window, kStickSound);
+    NotePageChanged();
     if (wasNew && offerHint) ShowHintOnce(window, &bShowMoveStkr, "MoveStkrDialogBkg");
     return 1;
 }
@@ -212,7 +217,7 @@ void CAnimView::ForgetHeldSticker()
     m_pDragSprite = nullptr;
     ReleaseCapture();
     ClipCursor(nullptr);
-    g_cursorSet.EndPlacement();
+    if (g_cursorSet.EndPlacement()) g_mainScreen.ClearSelectedSticker();
     g_cursorSet.SetKind(CURSOR_ARROW);
 }
 
@@ -230,6 +235,7 @@ void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
         EndDrag(window);
         if (!placing) return;   // a placed sticker whose button-up went astray: only dropped
         if (OnPage(held)) ReportAndDelete(held);
+        NotePageChanged();
         g_cursorSet.Select(CURSOR_ARROW);
         g_mainScreen.ClearSelectedSticker();
         return;
@@ -246,6 +252,7 @@ void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
     if (!sprite) return;
     sprite->Invalidate(sprite->GetRect());
     sprite->ToggleFlip();
+    NotePageChanged();
     g_cursorSet.Select(CURSOR_HAND);
     CSoundEffect(window, kFlipSound);
 }
@@ -255,6 +262,7 @@ int CAnimView::RemoveAt(HWND window, int x, int y)
     CSprite* sprite = FindAt(x, y);
     if (!sprite) return 0;
     ReportAndDelete(sprite);
+    NotePageChanged();
     CSoundEffect(window, kRemoveSound);
     return 1;
 }
@@ -266,6 +274,7 @@ int CAnimView::FlipAt(HWND window, int x, int y)
     if (!sprite) return 0;
     sprite->Invalidate(sprite->GetRect());
     sprite->ToggleFlip();
+    NotePageChanged();
     CSoundEffect(window, kFlipSound);
     return 1;
 }

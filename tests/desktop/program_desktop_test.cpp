@@ -219,6 +219,145 @@ TEST_F(ProgramDesktopLargeScreen, CoversTheWholeMonitor)
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
 }
 
+// However the desktop session ends, a sticker placed a second before is in
+// the page file: the program killed outright, the X server gone (a crashed
+// session), the session's hang-up (a logout). The last two end the program
+// itself, without an abort.
+enum class SessionEnd { Killed, ServerGone, HangUp };
+
+void PrintTo(SessionEnd end, std::ostream* out)
+{
+    *out << (end == SessionEnd::Killed ? "killed" : end == SessionEnd::ServerGone ? "X server gone" : "hang-up");
+}
+
+class ProgramDesktopSessionEnd : public ProgramDesktop, public ::testing::WithParamInterface<SessionEnd> {
+protected:
+    // From the start to the main screen, with the keyboard on the window.
+    void StartOnTheMainScreen()
+    {
+        const unsigned long window = WaitForWindow();
+        ASSERT_NE(window, 0u) << Dump();
+        EXPECT_LT(SettledDifference(450, 538, "b0013.dat", 0, 0, 124, 50), 4) << Dump();
+        Xdotool("windowfocus " + std::to_string(window));
+        Xdotool("key Return");
+        EXPECT_LT(SettledDifference(620, 80, "m0006.dat", 620, 80, 300, 10), 4) << Dump();
+    }
+
+    // A sticker button of category 1 chosen, the sticker carried to (x, y).
+    void CarrySticker(int buttonY, int x, int y)
+    {
+        Xdotool("mousemove 45 " + std::to_string(buttonY) + " click 1");
+        usleep(200000);
+        Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    }
+
+    // The sticker picture's middle under (x, y) on the screen.
+    void ExpectStickerAt(const char* file, int x, int y)
+    {
+        const SIZE sticker = StickerSize(file);
+        EXPECT_LT(SettledDifference(x - 8, y - 8, file, sticker.cx / 2 - 8, sticker.cy / 2 - 8, 16, 16, 8), 8) << Dump();
+    }
+
+    static SIZE StickerSize(const char* file)
+    {
+        CDIB sticker(1, 1);
+        EXPECT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/" + file).c_str()));
+        return SIZE{sticker.Width(), sticker.Height()};
+    }
+
+    // The session ends as the test's parameter says; the program's status.
+    void EndTheSession(ProgramProcess& program)
+    {
+        int code = -1;
+        switch (GetParam()) {
+        case SessionEnd::Killed:
+            program.Signal(SIGKILL);
+            ASSERT_TRUE(program.WaitForExit(kWait, &code));
+            EXPECT_EQ(code, 128 + SIGKILL);
+            break;
+        case SessionEnd::ServerGone:
+            m_x.KillServer();
+            ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+            EXPECT_GT(code, 0) << "a lost display is a failure";
+            EXPECT_LT(code, 128) << "ended by itself, not by a signal (an abort is 134)";
+            break;
+        case SessionEnd::HangUp:
+            program.Signal(SIGHUP);
+            ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+            EXPECT_EQ(code, 0);
+            break;
+        }
+    }
+
+    std::string FirstPageFile() const
+    {
+        std::ifstream in(m_folder / "save3" / "page01.sav", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_P(ProgramDesktopSessionEnd, TwoStickersPlacedASecondBeforeAreInThePageFile)
+{
+    ProgramProcess program(m_folder);
+    StartOnTheMainScreen();
+    CarrySticker(139, 400, 300);
+    usleep(200000);
+    Xdotool("click 1");
+    CarrySticker(204, 650, 450);
+    usleep(200000);
+    Xdotool("click 1");
+    ExpectStickerAt("s0102.dat", 650, 450);
+    sleep(2);
+
+    EndTheSession(program);
+    const std::string page = FirstPageFile();
+    ASSERT_EQ(page.size(), 16u + 2 * 20u) << "two sticker records";
+    const SIZE second = StickerSize("s0102.dat");
+    EXPECT_EQ(LittleEndian(page, 16), 0);
+    EXPECT_EQ(LittleEndian(page, 36), 1);
+    EXPECT_EQ(LittleEndian(page, 40), 650 - 90 - second.cx / 2);
+    EXPECT_EQ(LittleEndian(page, 44), 450 - 90 - second.cy / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ProgramDesktopSessionEnd,
+                         ::testing::Values(SessionEnd::Killed, SessionEnd::ServerGone, SessionEnd::HangUp),
+                         [](const ::testing::TestParamInfo<SessionEnd>& info) {
+                             switch (info.param) {
+                             case SessionEnd::Killed: return std::string("Killed");
+                             case SessionEnd::ServerGone: return std::string("ServerGone");
+                             case SessionEnd::HangUp: return std::string("HangUp");
+                             }
+                             return std::string();
+                         });
+
+// A sticker still hanging at the mouse is never saved by the timer; when the
+// session ends under it, the end itself writes it where it hangs.
+class ProgramDesktopSessionEndWhileHanging : public ProgramDesktopSessionEnd {};
+
+TEST_P(ProgramDesktopSessionEndWhileHanging, TheHangingStickerIsSavedWhereItHangs)
+{
+    ProgramProcess program(m_folder);
+    StartOnTheMainScreen();
+    CarrySticker(139, 500, 400);
+    ExpectStickerAt("s0101.dat", 500, 400);
+    EXPECT_FALSE(fs::exists(m_folder / "save3" / "page01.sav")) << "nothing saved while it hangs";
+
+    EndTheSession(program);
+    const std::string page = FirstPageFile();
+    ASSERT_EQ(page.size(), 16u + 20u) << "one sticker record";
+    const SIZE sticker = StickerSize("s0101.dat");
+    EXPECT_EQ(LittleEndian(page, 16), 0);
+    EXPECT_EQ(LittleEndian(page, 20), 500 - 90 - sticker.cx / 2);
+    EXPECT_EQ(LittleEndian(page, 24), 400 - 90 - sticker.cy / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ProgramDesktopSessionEndWhileHanging,
+                         ::testing::Values(SessionEnd::ServerGone, SessionEnd::HangUp),
+                         [](const ::testing::TestParamInfo<SessionEnd>& info) {
+                             return std::string(info.param == SessionEnd::ServerGone ? "ServerGone" : "HangUp");
+                         });
+
+
 }  // namespace
 
 #endif  // PLUMWIK_PROGRAM_PATH

@@ -331,6 +331,81 @@ TEST_F(WindowSystem, PostFromAnotherThreadWakesAWaitingLoop)
     EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 77));
 }
 
+// A timer wakes a waiting loop at its instant of the program's clock, once
+// per period however late it is taken, after what is posted, until killed.
+TEST_F(WindowSystem, TimerWakesTheWaitAtItsTimeAndComesAfterPostedMessages)
+{
+    HWND w = Top(0, 0, 10, 10);
+    Pump();
+    const DWORD start = hl::Now();
+    ASSERT_EQ(SetTimer(w, 7, 250, nullptr), 7u);
+    MSG m{};
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));   // the headless clock jumps to the timer
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(m.hwnd, w);
+    EXPECT_EQ(m.wParam, 7u);
+    EXPECT_EQ(hl::Now() - start, 250u);
+
+    hl::Advance(1000);   // four periods late: one message, then the next period from now
+    PostMessageA(w, WM_USER + 1, 0, 0);
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+
+    // A loop that waits for input wakes for the timer, at its time.
+    const DWORD waited = hl::Now();
+    EXPECT_TRUE(WaitMessage());
+    EXPECT_EQ(hl::Now() - waited, 250u);
+    EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+
+    EXPECT_TRUE(KillTimer(w, 7));
+    EXPECT_FALSE(KillTimer(w, 7));
+    hl::Advance(1000);
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(WindowSystem, TimerSetAgainStartsAnewAndGoesWithItsWindow)
+{
+    HWND w = Top(0, 0, 10, 10);
+    HWND other = Top(20, 0, 10, 10);
+    Pump();
+    SetTimer(w, 1, 300, nullptr);
+    hl::Advance(200);
+    SetTimer(w, 1, 300, nullptr);
+    hl::Advance(200);
+    MSG m{};
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    hl::Advance(100);
+    EXPECT_TRUE(PeekMessageA(&m, w, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    EXPECT_FALSE(PeekMessageA(&m, other, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    DestroyWindow(w);
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    EXPECT_EQ(SetTimer(w, 1, 10, nullptr), 0u);
+}
+
+std::vector<UINT_PTR> g_timerProcIds;
+void RecordTimerProc(HWND, UINT, UINT_PTR id, DWORD)
+{
+    g_timerProcIds.push_back(id);
+}
+
+TEST_F(WindowSystem, TimerWithAProcedureCallsItInsteadOfTheWindow)
+{
+    HWND w = Top(0, 0, 10, 10);
+    Pump();
+    g_calls.clear();
+    g_timerProcIds.clear();
+    SetTimer(w, 3, 50, RecordTimerProc);
+    MSG m{};
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    DispatchMessageA(&m);
+    EXPECT_EQ(g_timerProcIds, std::vector<UINT_PTR>{3});
+    EXPECT_TRUE(CallsOf(WM_TIMER).empty());
+}
+
 TEST_F(WindowSystem, MessagesOfADestroyedWindowAreDropped)
 {
     HWND a = Top(0, 0, 10, 10);

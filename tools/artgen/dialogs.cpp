@@ -257,6 +257,47 @@ void MakeDialogs(ArtSet& out)
                    PaintSticker(cr, crowd[i], 34, 128 + (i % 4) * 35, 44 + (i / 4) * 36, (i % 3 - 1) * 0.2);
                PaintEmoji(cr, "✋", 56, 296, 96, 0.1);
            });
+    // For the parent: the disk refuses the pages. A page of stickers that
+    // cannot go into its folder, which is locked.
+    Dialog(out, "SaveFailedDialogBkg", 0xE8A33D,
+           "The pages cannot be kept: the disk is full or read-only.", 170, [](cairo_t* cr) {
+               // The folder, locked.
+               RoundedRect(cr, 196, 70, 130, 86, 10);
+               SetRgb(cr, 0xF2C14E);
+               cairo_fill_preserve(cr);
+               SetRgb(cr, 0xB7862A);
+               cairo_set_line_width(cr, 3);
+               cairo_stroke(cr);
+               RoundedRect(cr, 196, 58, 54, 24, 8);
+               SetRgb(cr, 0xF2C14E);
+               cairo_fill_preserve(cr);
+               SetRgb(cr, 0xB7862A);
+               cairo_stroke(cr);
+               PaintEmoji(cr, "🔒", 54, 261, 116);
+               // The page, with its stickers, left outside.
+               cairo_save(cr);
+               cairo_translate(cr, 92, 104);
+               cairo_rotate(cr, -0.12);
+               cairo_rectangle(cr, -56, -46, 112, 92);
+               SetRgb(cr, 0xFFFFFF);
+               cairo_fill_preserve(cr);
+               SetRgb(cr, 0x9AA8BA);
+               cairo_set_line_width(cr, 2);
+               cairo_stroke(cr);
+               cairo_restore(cr);
+               PaintSticker(cr, "🐶", 40, 72, 92, -0.2);
+               PaintSticker(cr, "⭐", 34, 112, 120, 0.2);
+               CurvedArrow(cr, 144, 80, 188, 96, 18, 0xD9534F);
+               // A cross over the arrow: it does not go in.
+               SetRgb(cr, 0xD9534F);
+               cairo_set_line_width(cr, 6);
+               cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+               cairo_move_to(cr, 154, 66);
+               cairo_line_to(cr, 176, 88);
+               cairo_move_to(cr, 176, 66);
+               cairo_line_to(cr, 154, 88);
+               cairo_stroke(cr);
+           });
     Dialog(out, "AboutDialogBkg", 0x3D5AC7, "", 300, [](cairo_t* cr) {
         DrawPlum(cr, 180, 100, 120);
         PaintSticker(cr, "⭐", 44, 66, 62, -0.3);

@@ -179,6 +179,7 @@ bool Init(int width, int height)
         std::atexit(GoQuietAtExit);
         g_atExitRegistered = true;
     }
+    InstallDisplayLossHandler();
     WindowSizeChanged();
     StartAudio();
     // The texture starts undefined.

@@ -104,7 +104,24 @@ bool EwmhManagerRuns(Display* display)
     return runs && !g_xErrorSeen;
 }
 
+// Xlib calls this when the display connection breaks and ends the process
+// when it returns. A child of ours (a message box's process) shares the
+// handler but not the page: it simply ends.
+pid_t g_displayOwner = 0;
+
+int OnDisplayConnectionLost(Display*)
+{
+    if (getpid() != g_displayOwner) _exit(1);
+    plat::DisplayLost();
+}
+
 }  // namespace
+
+void InstallDisplayLossHandler()
+{
+    g_displayOwner = getpid();
+    XSetIOErrorHandler(OnDisplayConnectionLost);
+}
 
 bool GraphicsCardDraws(SDL_Window* window)
 {

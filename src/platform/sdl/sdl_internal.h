@@ -94,7 +94,11 @@ void LetTheFocusSettle();
 // The print system's queues with the desktop's print dialog (sdl_print.cpp).
 PrintHost* Printers();
 
-// The end signals (sdl_signals.cpp): SIGTERM and SIGINT queue SDL's quit
+// Xlib's end of the program when the display connection is lost becomes
+// plat::DisplayLost in the process that started the backend (sdl_desktop.cpp).
+void InstallDisplayLossHandler();
+
+// The end signals (sdl_signals.cpp): SIGTERM, SIGINT and SIGHUP queue SDL's quit
 // event, the end request, from a thread of their own (PushEndRequest, any
 // thread), and end a message box standing meanwhile. Installed while the
 // backend runs.
