@@ -19,6 +19,15 @@ const std::vector<KeySpec>& Keys()
         {"effects-volume", ValueKind::Number, nullptr, 0, 100, "100", "the sound effects' loudness in percent"},
         {"start-pages", ValueKind::Folder, nullptr, 0, 0, "",
          "a folder of page files copied in for a user who has no pages yet"},
+        {"scan", ValueKind::Choice, "off|one|two", 0, 0, "off",
+         "switch scanning: none (off), one switch with the highlight stepping by itself (one), or a step and a select switch (two)"},
+        {"scan-interval", ValueKind::Number, nullptr, 300, 10000, "1500",
+         "milliseconds the highlight of one-switch scanning rests on each step"},
+        {"scan-keys", ValueKind::Choice, "space-return|return-space", 0, 0, "space-return",
+         "the switches' keys: the first selects, the second steps (two switches)"},
+        {"drag", ValueKind::Choice, "hold|click", 0, 0, "hold",
+         "a placed sticker moves while the button is held (hold), or a click picks it up and the next puts it down (click)"},
+        {"pointer", ValueKind::Choice, "normal|big", 0, 0, "normal", "every pointer at its usual size (normal) or twice as big (big)"},
     };
     return kKeys;
 }
