@@ -123,10 +123,13 @@ private:
 
     bool ParseKey()
     {
-        if (!Arguments(1, "key NAME")) return false;
-        if (!IsKeyName(m_words[1])) return Fail("unknown key '" + m_words[1] + "'");
+        if (!Arguments(1, "key [MODIFIER+]NAME")) return false;
+        KeyChord chord;
+        std::string message;
+        if (!ParseKeyChord(m_words[1], &chord, &message)) return Fail(message);
         m_out->kind = CommandKind::Key;
-        m_out->key = m_words[1];
+        m_out->key = chord.key;
+        m_out->keyModifiers = chord.modifiers;
         return true;
     }
 
@@ -180,15 +183,6 @@ private:
 };
 
 }  // namespace
-
-bool IsKeyName(const std::string& name)
-{
-    static const char* const kNames[] = {"Return", "Space", "Escape", "PageUp", "PageDown", "Up", "Down"};
-    for (const char* known : kNames) {
-        if (name == known) return true;
-    }
-    return name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z';
-}
 
 bool ParseScript(const std::string& text, std::vector<Command>* commands, ParseError* error)
 {
