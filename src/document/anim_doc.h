@@ -5,6 +5,7 @@
 // when the background changes.
 #pragma once
 
+#include "document/page_history.h"
 #include "document/sprite_list.h"
 #include "imaging/dib.h"
 #include "picker/catalogue.h"
@@ -15,6 +16,9 @@
 
 class CAnimView;
 class CSprite;
+
+// What ended: any change, or a clear of the whole page.
+enum class PageChange { Edit, Clear };
 
 class CAnimDocBase {
 public:
@@ -87,11 +91,35 @@ public:
     // previous file is untouched.
     bool WriteSprites(const std::string& path);
 
+    // Every change of the page ends here, once the page is as the change
+    // left it (a sticker stuck, a drag released, a flip, a removal, a
+    // clear): the page as it was becomes an undo step. A clear also keeps
+    // the page as it was in the kept page beside the page file, written
+    // after the page file itself.
+    void NotePageChange(PageChange change = PageChange::Edit);
+    // Undo and redo: the page shown as it was before the last change or
+    // after the change last taken back; only the stickers that differ are
+    // taken off or put on, so only their places are redrawn. False when
+    // there is nothing to take back or to do again.
+    bool StepHistory(HistoryStep step);
+    // The stickers of the page as it is, bottom-most first.
+    PageState CurrentState();
+    CPageHistory& History() { return m_history; }
+
     // The main window that page turns show the page in; the application sets
     // it once the window exists (null until then, which tests use).
     void SetMainWindow(HWND window) { m_hMainWindow = window; }
     HWND GetMainWindow() const { return m_hMainWindow; }
 
 private:
+    // The page just read: its history goes on from it, and a page seen for
+    // the first time in this run that is empty may bring back its kept page.
+    void SettleHistory();
+    // Makes the page's stickers those of the state, keeping every sticker
+    // that stays as it is.
+    void ShowState(const PageState& target);
+    CSprite* MakeSticker(const StickerRecord& record);
+
     HWND m_hMainWindow = nullptr;
+    CPageHistory m_history;
 };

@@ -96,6 +96,9 @@ void ConvertActivate(bool active)
         // The pointer belongs to another program now: let go of it.
         if (s.capture) ReleaseCapture();
         s.keys[VK_LBUTTON] = s.keys[VK_RBUTTON] = false;
+        // Their releases go to the other program: a Ctrl held while leaving
+        // must not stay held for the next key here.
+        s.keys[VK_CONTROL] = s.keys[VK_SHIFT] = s.keys[VK_MENU] = false;
     }
     SetAppActive(active);
 }
@@ -301,6 +304,12 @@ BOOL ScreenToClient(HWND w, POINT* p)
     p->x -= o.x;
     p->y -= o.y;
     return TRUE;
+}
+
+short GetKeyState(int vk)
+{
+    if (vk <= 0 || vk > 255) return 0;
+    return S().keys[vk] ? static_cast<short>(0x8000) : 0;
 }
 
 BOOL GetCursorPos(POINT* p)

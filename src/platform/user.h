@@ -357,6 +357,12 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetDC(HWND window);                                // null: the whole screen
 int ReleaseDC(HWND window, HDC dc);
 
+// ---------------------------------------------------------------- keyboard
+
+// The key's state as the input so far left it: 0x8000 while it is down
+// (Ctrl, Shift and Alt as VK_CONTROL, VK_SHIFT and VK_MENU), else 0.
+short GetKeyState(int vk);
+
 // ---------------------------------------------------------------- mouse and cursor
 
 HWND SetCapture(HWND window);                          // previous capture

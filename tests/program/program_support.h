@@ -210,10 +210,12 @@ public:
 
     // Runs the script (its text) with the trace from the first instant in
     // trace.txt; a run's status and what it printed on standard error.
-    RunResult Run(const std::string& script, const std::string& scriptName = "script.txt") const
+    // environment: assignments put before the command ("HOME=/x ").
+    RunResult Run(const std::string& script, const std::string& scriptName = "script.txt",
+                  const std::string& environment = "") const
     {
         Write(scriptName, script);
-        std::string command = "cd '" + m_root.string() + "' && '" PLUMWIK_HEADLESS_PATH "' --trace trace.txt " +
+        std::string command = "cd '" + m_root.string() + "' && " + environment + "'" PLUMWIK_HEADLESS_PATH "' --trace trace.txt " +
                               scriptName + " >stdout.txt 2>stderr.txt";
         int raw = std::system(command.c_str());
         RunResult result;

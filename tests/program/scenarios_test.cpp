@@ -656,9 +656,10 @@ std::vector<KeyCase> KeyCases()
         {"F", "F", latched(3, {481, 15}, "FlipCursor")},
         {"I", "I",
          [](const ProgramFolder& f) { EXPECT_LT(DialogDifference(f.Shot("after.png"), "AboutDialogBkg"), kSame); }},
+        // No printer here: the page is saved as a picture, and its dialog says so.
         {"P", "P",
          [](const ProgramFolder& f) {
-             EXPECT_LT(StickerAt(f.Shot("after.png"), 0, {400, 300}), kSame);
+             EXPECT_LT(DialogDifference(f.Shot("after.png"), "PictureSavedDialogBkg"), kSame);
              EXPECT_TRUE(f.Traced("msgbox ").empty());
          }},
         {"Q", "Q",
