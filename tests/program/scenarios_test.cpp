@@ -17,30 +17,7 @@ namespace {
 
 using namespace program_test;
 
-// A picture dialog stands at (332, 204), 360 by 360, its OK button at the
-// bottom; the picture above the button is compared.
-constexpr int kDialogX = 332;
-constexpr int kDialogY = 204;
-constexpr int kDialogW = 360;
-constexpr int kDialogH = 290;
-// The page window on the screen.
-constexpr int kPageW = 844;
-constexpr int kPageH = 588;
-// Up to this mean difference per channel two pictures count as the same.
-constexpr double kSame = 3.0;
-// From this mean difference on they are plainly different.
-constexpr double kDifferent = 20.0;
 
-double DialogDifference(const Picture& shot, const char* picture)
-{
-    return MeanDifference(shot, kDialogX, kDialogY, ResourcePicture(picture), 0, 0, kDialogW, kDialogH);
-}
-
-// The page area of two screenshots.
-double PageDifference(const Picture& a, const Picture& b)
-{
-    return MeanDifference(a, b, kPageLeft, kPageTop, kPageW, kPageH);
-}
 
 Picture StickerPicture(int index)
 {
@@ -75,10 +52,6 @@ double PageLabel(const Picture& shot, int page)
                           cell.height);
 }
 
-int CountOf(const std::vector<std::string>& lines, const std::string& text)
-{
-    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
-}
 
 // Where the first trace line containing text stands; -1 when none.
 int IndexOf(const std::vector<std::string>& lines, const std::string& text)
