@@ -6,6 +6,7 @@
 #include "document/replace_file.h"
 #include "imaging/file.h"
 #include "picker/cell_sprite.h"
+#include "platform/files.h"
 #include "view/anim_view.h"
 
 #include <algorithm>
@@ -120,7 +121,21 @@ void CAnimDoc::ShowPage(HWND window, const char* background, const PageCornerRec
 
 void CAnimDoc::SavePage()
 {
-    WriteSprites(CFileManager::MakePath(PageFileTable[g_PageIndex.GetPage()]));
+    if (WriteSprites(CFileManager::MakePath(PageFileTable[g_PageIndex.GetPage()]))) KeepClearedPage();
+}
+
+void CAnimDoc::KeepClearedPage()
+{
+    const int page = g_PageIndex.GetPage();
+    const std::string kept = KeptPagePath(CFileManager::MakePath(PageFileTable[page]));
+    PageState before;
+    if (!m_history.LastWasClear(page, &before)) {
+        // Only a kept page of ours goes: a file of any other kind under the
+        // name is not ours to remove.
+        if (ReadKeptPage(kept, nullptr, nullptr)) DeleteFileA(kept.c_str());
+    } else if (!WriteKeptPage(kept, before)) {
+        WriteLog("CAnimDoc::KeepClearedPage: the page before the clear could not be kept");
+    }
 }
 
 void CAnimDoc::LoadPage()
@@ -160,7 +175,7 @@ void CAnimDoc::NotePageChange(PageChange change)
 {
     const int page = g_PageIndex.GetPage();
     PageState before;
-    if (!m_history.Record(page, CurrentState(), &before)) return;
+    if (!m_history.Record(page, CurrentState(), change, &before)) return;
     // A clear of an empty page changes nothing, and keeps the kept page as it was.
     if (change == PageChange::Clear && !WriteKeptPage(KeptPagePath(CFileManager::MakePath(PageFileTable[page])), before))
         WriteLog("CAnimDoc::NotePageChange: the page before the clear could not be kept");

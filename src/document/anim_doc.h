@@ -17,9 +17,6 @@
 class CAnimView;
 class CSprite;
 
-// What ended: any change, or a clear of the whole page.
-enum class PageChange { Edit, Clear };
-
 class CAnimDocBase {
 public:
     CAnimDocBase();
@@ -95,7 +92,8 @@ public:
     // left it (a sticker stuck, a drag released, a flip, a removal, a
     // clear): the page as it was becomes an undo step. A clear also keeps
     // the page as it was in the kept page beside the page file, written
-    // after the page file itself.
+    // after the page file itself; each later save of the page keeps the
+    // kept page only while the page's last change is a clear.
     void NotePageChange(PageChange change = PageChange::Edit);
     // Undo and redo: the page shown as it was before the last change or
     // after the change last taken back; only the stickers that differ are
@@ -115,6 +113,9 @@ private:
     // The page just read: its history goes on from it, and a page seen for
     // the first time in this run that is empty may bring back its kept page.
     void SettleHistory();
+    // After the page file is written: the kept page holds the page before
+    // the clear while the last change is one, and is gone otherwise.
+    void KeepClearedPage();
     // Makes the page's stickers those of the state, keeping every sticker
     // that stays as it is.
     void ShowState(const PageState& target);

@@ -30,6 +30,9 @@ using PageState = std::vector<StickerRecord>;
 
 enum class HistoryStep { Undo, Redo };
 
+// What ended: any change, or a clear of the whole page.
+enum class PageChange { Edit, Clear };
+
 class CPageHistory {
 public:
     // The steps each page keeps back; an older step goes when a newer one
@@ -43,7 +46,7 @@ public:
     // from the page as it was: that page becomes the newest undo step, with
     // a copy in *before when asked, and the steps that could have been
     // redone are dropped.
-    bool Record(int page, const PageState& now, PageState* before = nullptr);
+    bool Record(int page, const PageState& now, PageChange change = PageChange::Edit, PageState* before = nullptr);
     // The page to show for the step, which then counts as the page as it
     // is; false when there is nothing to take back or to do again.
     bool Step(int page, HistoryStep step, PageState* show);
@@ -52,15 +55,23 @@ public:
     // history in this run.
     void OfferCleared(int page, const PageState& cleared);
 
+    // True when the page as it is was made by a clear (done, or done again),
+    // with the page before it in *before.
+    bool LastWasClear(int page, PageState* before) const;
+
     bool Knows(int page) const { return m_pages.count(page) != 0; }
     size_t UndoCount(int page) const;
     size_t RedoCount(int page) const;
 
 private:
+    struct Entry {
+        PageState page;   // the page on one side of the change
+        PageChange change;
+    };
     struct Page {
         PageState current;
-        std::vector<PageState> undo;   // the newest at the back
-        std::vector<PageState> redo;   // the next to do again at the back
+        std::vector<Entry> undo;   // the pages before the changes, the newest at the back
+        std::vector<Entry> redo;   // the pages after the changes taken back, the next at the back
     };
     std::map<int, Page> m_pages;
 };

@@ -41,7 +41,7 @@ TEST(PageHistory, ANewChangeAfterAnUndoDropsTheRedoSteps)
     history.Step(0, HistoryStep::Undo, &shown);
     EXPECT_EQ(history.RedoCount(0), 1u);
     PageState before;
-    ASSERT_TRUE(history.Record(0, Page({1, 3}), &before));
+    ASSERT_TRUE(history.Record(0, Page({1, 3}), PageChange::Edit, &before));
     EXPECT_EQ(before, Page({1}));
     EXPECT_EQ(history.RedoCount(0), 0u);
     EXPECT_FALSE(history.Step(0, HistoryStep::Redo, &shown));
@@ -102,6 +102,24 @@ TEST(PageHistory, AClearedPageIsOfferedOnlyToAPageWithoutHistory)
     ASSERT_TRUE(history.Step(2, HistoryStep::Undo, &shown));
     EXPECT_EQ(shown, Page({}));
     EXPECT_FALSE(history.Step(2, HistoryStep::Undo, &shown));
+}
+
+TEST(PageHistory, KnowsWhetherThePageAsItIsCameFromAClear)
+{
+    CPageHistory history;
+    history.Settle(0, Page({1, 2}));
+    PageState before;
+    EXPECT_FALSE(history.LastWasClear(0, &before));
+    history.Record(0, Page({}), PageChange::Clear);
+    ASSERT_TRUE(history.LastWasClear(0, &before));
+    EXPECT_EQ(before, Page({1, 2}));
+    PageState shown;
+    history.Step(0, HistoryStep::Undo, &shown);
+    EXPECT_FALSE(history.LastWasClear(0, &before)) << "the clear was taken back";
+    history.Step(0, HistoryStep::Redo, &shown);
+    EXPECT_TRUE(history.LastWasClear(0, &before)) << "and done again";
+    history.Record(0, Page({3}));
+    EXPECT_FALSE(history.LastWasClear(0, &before)) << "a change after the clear";
 }
 
 }  // namespace

@@ -178,6 +178,31 @@ TEST(Undo, AClearedPageComesBackAfterARestart)
     ExpectPage(folder.Page(1), before, "nothing to take back");
 }
 
+TEST(Undo, OnlyAPageWhoseLastChangeWasAClearGivesItBackAfterARestart)
+{
+    struct Case {
+        const char* name;
+        std::string afterClear;
+        std::vector<Sticker> afterRestartUndo;
+    };
+    const std::vector<Sticker> cleared = {Centred(kA, kASpot)};
+    const Case cases[] = {
+        {"cleared, a sticker put on and taken off again", Place(2, kBSpot) + "key R\nwait 150\n" + MoveTo(kBSpot) +
+                                                               "click left\nwait 20\n", {}},
+        {"the clear taken back and done again", Keys("Ctrl+Z", 1) + Keys("Ctrl+Y", 1), cleared},
+        {"the clear taken back over a page turn", Keys("Ctrl+Z", 1) + "key PageDown\nwait 150\nkey PageUp\nwait 150\n" +
+                                                       "key C\nwait 150\n", cleared},
+    };
+    for (const Case& c : cases) {
+        ProgramFolder folder;
+        AllHintsSeen(folder);
+        ASSERT_EQ(RunAtHome(folder, kStart + Place(1, kASpot) + "key C\nwait 150\n" + c.afterClear).status, 0);
+        ExpectPage(folder.Page(1), {}, c.name);
+        ASSERT_EQ(RunAtHome(folder, kStart + Keys("Ctrl+Z", 1)).status, 0);
+        ExpectPage(folder.Page(1), c.afterRestartUndo, c.name);
+    }
+}
+
 TEST(Undo, AClearOfAnEmptyPageKeepsTheKeptPage)
 {
     ProgramFolder folder;
