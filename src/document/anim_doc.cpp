@@ -149,7 +149,7 @@ PageState CAnimDoc::CurrentState()
     PageState state;
     for (CSprite* sprite = m_spriteList.First(); sprite; sprite = m_spriteList.Next()) {
         if (sprite->GetDepth() >= kStickerFrontDepth)
-            state.push_back({sprite->GetCatalogueIndex(), sprite->GetX(), sprite->GetY(), sprite->GetFlipValue()});
+            state.push_back({sprite->GetCatalogueIndex(), sprite->GetX(), sprite->GetY(), sprite->IsFlipped() ? 1 : 0});
     }
     return state;
 }
@@ -241,6 +241,7 @@ void CAnimDoc::ShowState(const PageState& target)
     for (size_t i = 0; i < current.size(); ++i) {
         if (keep[i]) continue;
         current[i]->Invalidate(current[i]->GetRect());
+        // Never a held sticker: the main window puts that back before a step.
         delete m_spriteList.Remove(current[i]);
     }
     size_t kept = 0;

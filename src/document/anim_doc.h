@@ -98,7 +98,8 @@ public:
     // Undo and redo: the page shown as it was before the last change or
     // after the change last taken back; only the stickers that differ are
     // taken off or put on, so only their places are redrawn. False when
-    // there is nothing to take back or to do again.
+    // there is nothing to take back or to do again. Not while a sticker
+    // hangs at the mouse.
     bool StepHistory(HistoryStep step);
     // The stickers of the page as it is, bottom-most first.
     PageState CurrentState();

@@ -118,7 +118,7 @@ TEST(Undo, ANewChangeDropsTheStepsThatCouldHaveBeenRedone)
     ExpectPage(folder.Page(1), {Centred(kA, kASpot), Centred(kC, kCSpot)}, "B is not done again");
 }
 
-TEST(Undo, ASickerHangingAtTheMouseGoesBackFirstAndNothingMore)
+TEST(Undo, AStickerHangingAtTheMouseGoesBackFirstAndNothingMore)
 {
     ProgramFolder folder;
     AllHintsSeen(folder);
