@@ -359,7 +359,10 @@ std::vector<ToolEnd> ToolEnds()
 {
     const std::string rightBeside = MoveTo({700, 550}) + "click right\n";
     const std::string clickOnTheFrame = MoveTo({45, 95}) + "click left\n";
+    const std::string leftBeside = MoveTo({700, 550}) + "click left\n";
     return {
+        {"FlipFirstUseLeftClickBeside", 3, true, leftBeside},
+        {"RemoveFirstUseLeftClickBeside", 4, true, leftBeside},
         {"FlipFirstUseRightClickBeside", 3, true, rightBeside},
         {"FlipFirstUseClickOnTheFrame", 3, true, clickOnTheFrame},
         {"FlipLaterRightClickBeside", 3, false, rightBeside},
