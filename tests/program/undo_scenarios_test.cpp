@@ -101,9 +101,11 @@ TEST_P(UndoEachChange, RedoDoesTheChangesAgain)
     AllHintsSeen(folder);
     std::string script = kSixChanges + Keys("Ctrl+Z", 6);
     for (int i = 0; i < redos; ++i) script += Keys(i % 2 ? "Ctrl+Shift+Z" : "Ctrl+Y", 1);
-    RunResult run = RunAtHome(folder, script + Keys("Ctrl+Z", 0));
+    RunResult run = RunAtHome(folder, script);
     ASSERT_EQ(run.status, 0) << run.errors;
     ExpectPage(folder.Page(1), SixStates()[redos], std::to_string(redos) + " redos");
+    EXPECT_EQ(CountOf(folder.Traced("sound StickWAVE"), "sound StickWAVE"), 3 + redos)
+        << "two placements and a drag, then each redo";
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, UndoEachChange, ::testing::Range(0, 7));
