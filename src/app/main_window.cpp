@@ -156,8 +156,10 @@ void CMainWindow::OnKeyDown(HWND window, WPARAM key)
 
 LRESULT CMainWindow::OnHistoryStep(HWND window, HistoryStep step)
 {
+    // As a right click would: a new sticker goes back, and a placed one
+    // still held by its button stays in the hand.
     if (g_animView.IsDragging()) {
-        g_animView.TakeBackHeldSticker(PageWindow());
+        if (!IsDown(VK_LBUTTON)) g_animView.TakeBackHeldSticker(PageWindow());
         return 0;
     }
     if (!g_animDoc.StepHistory(step)) return 0;

@@ -375,6 +375,19 @@ constexpr int kDialogY = 204;
 constexpr int kDialogW = 360;
 constexpr int kDialogH = 290;
 
+inline Picture StickerPicture(int index)
+{
+    return DataPicture(StickerImageTable[index]);
+}
+
+// The middle 16 by 16 pixels of a sticker against the screen around a point.
+inline double StickerAt(const Picture& shot, int index, Spot centre, bool mirrored = false)
+{
+    Picture sticker = StickerPicture(index);
+    return MeanDifference(shot, centre.x - 8, centre.y - 8, sticker, sticker.width / 2 - 8, sticker.height / 2 - 8,
+                          16, 16, mirrored);
+}
+
 // The page window on the screen.
 constexpr int kPageW = 844;
 constexpr int kPageH = 588;

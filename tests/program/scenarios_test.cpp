@@ -19,18 +19,6 @@ using namespace program_test;
 
 
 
-Picture StickerPicture(int index)
-{
-    return DataPicture(StickerImageTable[index]);
-}
-
-// The middle 16 by 16 pixels of a sticker against the screen around a point.
-double StickerAt(const Picture& shot, int index, Spot centre, bool mirrored = false)
-{
-    Picture sticker = StickerPicture(index);
-    return MeanDifference(shot, centre.x - 8, centre.y - 8, sticker, sticker.width / 2 - 8, sticker.height / 2 - 8,
-                          16, 16, mirrored);
-}
 
 // The screen point at the middle of a sticker record.
 Spot Middle(const Sticker& record)

@@ -134,6 +134,25 @@ TEST(Undo, AStickerHangingAtTheMouseGoesBackFirstAndNothingMore)
     ExpectPage(folder.Page(1), {Centred(kA, kASpot)}, "the history ends with the program");
 }
 
+TEST(Undo, ADragGoesOnThroughTheKeyAndIsOneStep)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    Sticker moved = Centred(kA, kASpot);
+    moved.x += kAMoved.x - kASpot.x;
+    moved.y += kAMoved.y - kASpot.y;
+    RunResult run = RunAtHome(folder, kStart + Place(1, kASpot) + MoveTo(kASpot) + "press left\n" + MoveTo({350, 400}) +
+                                          Keys("Ctrl+Z", 1) + MoveTo(kAMoved) + "release left\nwait 20\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectPage(folder.Page(1), {moved}, "the drag went on to its end");
+    // Dragged on in three moves after a restart, then taken back at once.
+    ASSERT_EQ(RunAtHome(folder, kStart + MoveTo(kAMoved) + "press left\n" + MoveTo({450, 450}) + MoveTo({500, 300}) +
+                                    MoveTo({550, 200}) + "release left\nwait 20\nshot dragged.png\n" +
+                                    Keys("Ctrl+Z", 1)).status, 0);
+    EXPECT_LT(StickerAt(folder.Shot("dragged.png"), kA, {550, 200}), kSame);
+    ExpectPage(folder.Page(1), {moved}, "the whole drag taken back at once");
+}
+
 TEST(Undo, EachPageKeepsMoreThanAHundredStepsAcrossPageTurns)
 {
     ProgramFolder folder;
