@@ -249,6 +249,14 @@ TEST(Undo, AKeptPageThatIsNoneIsLeftAloneAndThePageStays)
     fs::create_directories(folder.Root() / "save3/page01.kept");
     ASSERT_EQ(RunAtHome(folder, kStart + Keys("Ctrl+Z", 1) + Place(1, kASpot)).status, 0);
     ExpectPage(folder.Page(1), {Centred(kA, kASpot)}, "a folder under the name");
+    // A clear whose page before cannot be kept: the page file is written all
+    // the same, and the undo of this run still brings the page back.
+    ASSERT_EQ(RunAtHome(folder, kStart + "key C\nwait 150\nkey PageDown\nwait 150\n").status, 0);
+    ExpectPage(folder.Page(1), {}, "cleared though nothing could be kept");
+    EXPECT_TRUE(fs::is_directory(folder.Root() / "save3/page01.kept"));
+    EXPECT_FALSE(folder.Exists("save3/page01.kept.tmp"));
+    ASSERT_EQ(RunAtHome(folder, kStart + Place(1, kASpot) + "key C\nwait 150\n" + Keys("Ctrl+Z", 1)).status, 0);
+    ExpectPage(folder.Page(1), {Centred(kA, kASpot)}, "taken back within the run");
 }
 
 // ---------------------------------------------------------------- pictures
