@@ -11,7 +11,7 @@ export PLUMWIK_ROOT PLUMWIK_BUILD
 
 PLUMWIK_PACKAGES=(
   build-essential cmake pkg-config git
-  libsdl2-dev libpng-dev
+  libsdl2-dev libpng-dev zlib1g-dev
   libcairo2-dev libpango1.0-dev
   fonts-noto-color-emoji fonts-sil-andika fonts-comic-neue
   libfluidsynth-dev timgm6mb-soundfont libasound2-dev libsmf-dev abcmidi midicsv

@@ -17,6 +17,7 @@
 #include "picker/screens.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
+#include "printing/page_picture.h"
 #include "printing/printer.h"
 #include "settings/options.h"
 #include "settings/settings.h"
@@ -108,6 +109,30 @@ void ActOnRunningKey(HWND window, WPARAM key)
     }
 }
 
+bool IsDown(int key)
+{
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+// The keys with Ctrl: Z takes the last change of the page back, Y and
+// Shift+Z do it again, S saves the page as a picture. True when the key was
+// one of them; any other key with Ctrl does what it does without.
+bool ActOnControlKey(HWND window, WPARAM key)
+{
+    if (!IsDown(VK_CONTROL) || IsDown(VK_MENU)) return false;
+    const bool shift = IsDown(VK_SHIFT);
+    if (key == 'Z') {
+        g_mainWindow.OnHistoryStep(window, shift ? HistoryStep::Redo : HistoryStep::Undo);
+    } else if (key == 'Y' && !shift) {
+        g_mainWindow.OnHistoryStep(window, HistoryStep::Redo);
+    } else if (key == 'S' && !shift) {
+        g_mainWindow.OnSavePicture(window, false);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void CMainWindow::OnPaint(HWND window)
@@ -141,12 +166,40 @@ void CMainWindow::OnKeyDown(HWND window, WPARAM key)
     if (AppState == Title && (key == VK_RETURN || key == VK_SPACE))
         PostMessageA(window, WM_COMMAND, IDM_START, 0);
     if (AppState != Running) return;
+    if (ActOnControlKey(window, key)) return;
     ActOnRunningKey(window, key);
 }
 
 void CMainWindow::OnKeyUp(HWND window, WPARAM key)
 {
     if (key == 'Q') g_quitGuard.OnQUp();
+}
+
+LRESULT CMainWindow::OnHistoryStep(HWND window, HistoryStep step)
+{
+    // As a right click would: a new sticker goes back, and a placed one
+    // still held by its button stays in the hand.
+    if (g_animView.IsDragging()) {
+        if (!IsDown(VK_LBUTTON)) g_animView.TakeBackHeldSticker(PageWindow());
+        return 0;
+    }
+    if (!g_animDoc.StepHistory(step)) return 0;
+    CSoundEffect(window, step == HistoryStep::Undo ? kPeelSound : kStickSound);
+    return 1;
+}
+
+LRESULT CMainWindow::OnSavePicture(HWND window, bool withNotice)
+{
+    // The page file first, as for printing: a picture never stands between
+    // the child and the page.
+    SavePageInPlace(window);
+    std::string written;
+    const bool saved = SavePagePicture(&g_animView, &written);
+    if (saved) CSoundEffect(window, kStickSound);
+    if (!saved || withNotice)
+        ShowBitmapDialog(window, 0, OkDialogProc, saved ? "PictureSavedDialogBkg" : "PictureNotSavedDialogBkg");
+    SetFocus(window);
+    return saved ? 1 : 0;
 }
 
 LRESULT CMainWindow::OnCommand(HWND window, int controlId, int notifyCode)
@@ -219,6 +272,13 @@ LRESULT CMainWindow::OnPrint(HWND window)
         return 1;
     }
     WriteLog("IDM_PRINT  %i", IDM_PRINT);
+    // No printer at all: the page is kept as a picture instead, and the
+    // child is told where it went.
+    if (!CPrinter::AnyPrintQueue()) {
+        OnSavePicture(window, true);
+        WriteLog("IDM_PRINT end");
+        return 1;
+    }
     SavePageInPlace(window);
     {
         CPrinter printer(window, "Plumwik: Printing");
@@ -243,6 +303,7 @@ LRESULT CMainWindow::OnClear(HWND window)
     // (the page stays empty on the screen even when the write failed).
     SavePageNow(window);
     g_animDoc.ShowPage(window, PageBackgroundTable[g_PageIndex.GetPage()], PageCornerTable);
+    g_animDoc.NotePageChange(PageChange::Clear);
     SetFocus(window);
     return 1;
 }
@@ -255,6 +316,9 @@ LRESULT CMainWindow::OnTool(HWND window, int toolId)
         ShowHintOnce(window, &bShowFlipStkr, "FlipStkrDialogBkg");
     else
         ShowHintOnce(window, &bShowRemoveStkr, "RemoveStkrDialogBkg");
+    // The hint's dialog gives the focus back to the tool's button, whose
+    // focus face would then hold it pressed after the tool ends.
+    g_mainScreen.m_nFocusTool = kNone;
     g_mainScreen.ClearSelectedSticker();
     g_mainScreen.SetActiveTool(toolId);
     g_cursorSet.Select(flip ? CURSOR_FLIP : CURSOR_REMOVE);

@@ -41,6 +41,9 @@ public:
     // program comes to the front) and before the page changes under the
     // sticker. 1 when a sticker was dropped.
     int DropHeldSticker(HWND window);
+    // What a right click does to a sticker hanging at the mouse: a new one
+    // goes back, a placed one is dropped where it is.
+    void TakeBackHeldSticker(HWND window);
     // 1 when the topmost sprite at the point was removed or flipped.
     int RemoveAt(HWND window, int x, int y);
     int FlipAt(HWND window, int x, int y);
@@ -78,7 +81,11 @@ protected:
     void ReportAndDelete(CSprite* sprite);
     // Ends what EndDrag ends, with or without the move hint; 1 when a
     // sticker was held.
-    int Drop(HWND window, bool offerHint);
+    // change: the drop ends a change of the page (not so for a new sticker
+    // about to be put back).
+    int Drop(HWND window, bool offerHint, bool change);
+    // Hands the page as a change left it to the document's history.
+    void NoteChange();
     // Lets go of a held sticker that leaves the page (cleared, new page):
     // no sound, no hint, the cursor back.
     void ForgetHeldSticker();

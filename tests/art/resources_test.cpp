@@ -56,14 +56,14 @@ TEST_F(ProgramResources, DialogPicturesAndOkButtonHaveTheirSizes)
     ExpectBitmap("OKButtonUp", 128, 50);
     ExpectBitmap("OKButtonDown", 128, 50);
     for (const char* d : {"NewStkrDialogBkg", "MoveStkrDialogBkg", "FlipStkrDialogBkg", "RemoveStkrDialogBkg",
-                          "NoMoreDialogBkg", "AboutDialogBkg", "SaveFailedDialogBkg"})
+                          "NoMoreDialogBkg", "AboutDialogBkg", "SaveFailedDialogBkg", "PictureSavedDialogBkg", "PictureNotSavedDialogBkg"})
         ExpectBitmap(d, 360, 360);
 }
 
 TEST_F(ProgramResources, DialogPicturesLeaveThePlaceOfTheButtonPlain)
 {
     for (const char* d : {"NewStkrDialogBkg", "MoveStkrDialogBkg", "FlipStkrDialogBkg", "RemoveStkrDialogBkg",
-                          "NoMoreDialogBkg", "AboutDialogBkg", "SaveFailedDialogBkg"}) {
+                          "NoMoreDialogBkg", "AboutDialogBkg", "SaveFailedDialogBkg", "PictureSavedDialogBkg", "PictureNotSavedDialogBkg"}) {
         SCOPED_TRACE(d);
         CDIB dib(32, 32);
         AttachBitmap(dib, d);
@@ -97,7 +97,7 @@ TEST_F(ProgramResources, OkButtonCornersMatchThePlainFrameOfEveryDialog)
         CDIB button(32, 32);
         AttachBitmap(button, b);
         for (const char* d : {"NewStkrDialogBkg", "MoveStkrDialogBkg", "FlipStkrDialogBkg", "RemoveStkrDialogBkg",
-                              "NoMoreDialogBkg", "AboutDialogBkg", "SaveFailedDialogBkg"}) {
+                              "NoMoreDialogBkg", "AboutDialogBkg", "SaveFailedDialogBkg", "PictureSavedDialogBkg", "PictureNotSavedDialogBkg"}) {
             SCOPED_TRACE(std::string(b) + " on " + d);
             CDIB dialog(32, 32);
             AttachBitmap(dialog, d);

@@ -154,6 +154,58 @@ TEST_F(ProgramDesktop, StartsFullScreenOnTheTitleAndAPlacedStickerIsKeptAfterAlt
     EXPECT_EQ(LittleEndian(page, 24), 400 - 90 - h / 2);          // y
 }
 
+// The keys with Ctrl on a real desktop: a sticker placed, taken back,
+// done again, and the page saved as a picture in the home's Pictures.
+TEST_F(ProgramDesktop, CtrlZTakesAStickerBackCtrlYPutsItAgainAndCtrlSSavesThePicture)
+{
+    ProgramStart start;
+    start.environment = {{"HOME", m_folder.string()}, {"XDG_CONFIG_HOME", ""}};
+    ProgramProcess program(m_folder, start);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    Xdotool("windowfocus " + std::to_string(window));
+    Xdotool("key Return");
+    EXPECT_LT(SettledDifference(620, 80, "m0006.dat", 620, 80, 300, 10), 4) << Dump();
+    Xdotool("mousemove 45 139 click 1");
+    usleep(200000);
+    Xdotool("mousemove 500 400");
+    usleep(200000);
+    Xdotool("click 1");
+    CDIB sticker(1, 1);
+    ASSERT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/s0101.dat").c_str()));
+    const int w = sticker.Width(), h = sticker.Height();
+    auto stickerShown = [&](double tolerance) {
+        return SettledDifference(500 - 8, 400 - 8, "s0101.dat", w / 2 - 8, h / 2 - 8, 16, 16, tolerance);
+    };
+    EXPECT_LT(stickerShown(8), 8) << Dump();
+    Xdotool("mousemove 700 600");
+    Xdotool("key ctrl+z");
+    // Gone: the middle of the sticker is plainly not on the screen.
+    double gone = 0;
+    for (int attempt = 0; attempt < 50 && gone < 30; ++attempt) {
+        gone = stickerShown(255);
+        if (gone < 30) usleep(50000);
+    }
+    EXPECT_GE(gone, 30) << Dump();
+    Xdotool("key ctrl+y");
+    EXPECT_LT(stickerShown(8), 8) << Dump();
+    Xdotool("key ctrl+s");
+    const fs::path pictures = m_folder / "Pictures" / "Plumwik";
+    bool saved = false;
+    for (int attempt = 0; attempt < 100 && !saved; ++attempt) {
+        saved = fs::is_directory(pictures) && !fs::is_empty(pictures);
+        if (!saved) usleep(50000);
+    }
+    EXPECT_TRUE(saved) << Dump();
+
+    Xdotool("key alt+F4");
+    int code = -1;
+    ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+    std::ifstream in(m_folder / "save3" / "page01.sav", std::ios::binary);
+    std::string page(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(page.size(), 16u + 20u) << "the sticker done again";
+}
+
 TEST_F(ProgramDesktop, WithoutADisplayItSaysSoInOneLineAndFails)
 {
     fs::path folder = m_folder;

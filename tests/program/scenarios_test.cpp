@@ -20,43 +20,8 @@ namespace {
 
 using namespace program_test;
 
-// A picture dialog stands at (332, 204), 360 by 360, its OK button at the
-// bottom; the picture above the button is compared.
-constexpr int kDialogX = 332;
-constexpr int kDialogY = 204;
-constexpr int kDialogW = 360;
-constexpr int kDialogH = 290;
-// The page window on the screen.
-constexpr int kPageW = 844;
-constexpr int kPageH = 588;
-// Up to this mean difference per channel two pictures count as the same.
-constexpr double kSame = 3.0;
-// From this mean difference on they are plainly different.
-constexpr double kDifferent = 20.0;
 
-double DialogDifference(const Picture& shot, const char* picture)
-{
-    return MeanDifference(shot, kDialogX, kDialogY, ResourcePicture(picture), 0, 0, kDialogW, kDialogH);
-}
 
-// The page area of two screenshots.
-double PageDifference(const Picture& a, const Picture& b)
-{
-    return MeanDifference(a, b, kPageLeft, kPageTop, kPageW, kPageH);
-}
-
-Picture StickerPicture(int index)
-{
-    return DataPicture(StickerImageTable[index]);
-}
-
-// The middle 16 by 16 pixels of a sticker against the screen around a point.
-double StickerAt(const Picture& shot, int index, Spot centre, bool mirrored = false)
-{
-    Picture sticker = StickerPicture(index);
-    return MeanDifference(shot, centre.x - 8, centre.y - 8, sticker, sticker.width / 2 - 8, sticker.height / 2 - 8,
-                          16, 16, mirrored);
-}
 
 // The screen point at the middle of a sticker record.
 Spot Middle(const Sticker& record)
@@ -78,10 +43,6 @@ double PageLabel(const Picture& shot, int page)
                           cell.height);
 }
 
-int CountOf(const std::vector<std::string>& lines, const std::string& text)
-{
-    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
-}
 
 // Where the first trace line containing text stands; -1 when none.
 int IndexOf(const std::vector<std::string>& lines, const std::string& text)
@@ -697,9 +658,10 @@ std::vector<KeyCase> KeyCases()
         {"F", "F", latched(3, {481, 15}, "FlipCursor")},
         {"I", "I",
          [](const ProgramFolder& f) { EXPECT_LT(DialogDifference(f.Shot("after.png"), "AboutDialogBkg"), kSame); }},
+        // No printer here: the page is saved as a picture, and its dialog says so.
         {"P", "P",
          [](const ProgramFolder& f) {
-             EXPECT_LT(StickerAt(f.Shot("after.png"), 0, {400, 300}), kSame);
+             EXPECT_LT(DialogDifference(f.Shot("after.png"), "PictureSavedDialogBkg"), kSame);
              EXPECT_TRUE(f.Traced("msgbox ").empty());
          }},
         {"Q", "Q",

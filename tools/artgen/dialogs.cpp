@@ -157,6 +157,46 @@ void Dialog(ArtSet& out, const char* name, uint32_t accent, const std::string& t
     AddBitmapResource(out, name, img, "dialogs");
 }
 
+// A little page with two stickers on it, as the picture of the page saved.
+void DrawMiniPage(cairo_t* cr, double x, double y, double angle)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    RoundedRect(cr, -46, -34, 92, 68, 6);
+    SetRgb(cr, 0x2B3A55);
+    cairo_fill(cr);
+    RoundedRect(cr, -43, -31, 86, 62, 4);
+    SetRgb(cr, 0xBFE6FF);
+    cairo_fill(cr);
+    cairo_rectangle(cr, -43, 12, 86, 19);
+    SetRgb(cr, 0x8ED36B);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    PaintSticker(cr, "🌻", 30, x - 18, y + 2, angle);
+    PaintSticker(cr, "🐶", 30, x + 18, y + 4, angle);
+}
+
+// A folder seen from the front, open at the top.
+void DrawFolder(cairo_t* cr, double x, double y)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    RoundedRect(cr, -58, -46, 46, 20, 6);
+    SetRgb(cr, 0xE0A030);
+    cairo_fill(cr);
+    RoundedRect(cr, -58, -38, 116, 84, 8);
+    SetRgb(cr, 0xE0A030);
+    cairo_fill(cr);
+    RoundedRect(cr, -62, -22, 124, 70, 8);
+    SetRgb(cr, 0xFFC94D);
+    cairo_fill_preserve(cr);
+    SetRgb(cr, 0xC9851A);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 void OkButton(ArtSet& out, const char* name, bool pressed)
 {
     Image img(kOkFrame.w, kOkFrame.h);
@@ -296,6 +336,31 @@ void MakeDialogs(ArtSet& out)
                cairo_line_to(cr, 176, 88);
                cairo_move_to(cr, 176, 66);
                cairo_line_to(cr, 154, 88);
+               cairo_stroke(cr);
+           });
+    // The print button without a printer: the page went into a folder.
+    Dialog(out, "PictureSavedDialogBkg", 0x2FB24B,
+           "No printer here, so your page is saved as a picture in the Plumwik folder of your Pictures.",
+           160, [](cairo_t* cr) {
+               DrawMiniPage(cr, 92, 82, -0.12);
+               CurvedArrow(cr, 142, 70, 214, 78, 26, 0x2FB24B);
+               DrawFolder(cr, 272, 96);
+               PaintEmoji(cr, "⭐", 30, 292, 112);
+           });
+    Dialog(out, "PictureNotSavedDialogBkg", 0xF2994A,
+           "The picture could not be saved. Your page is still here, safe and sound.",
+           160, [](cairo_t* cr) {
+               DrawMiniPage(cr, 92, 82, 0.06);
+               CurvedArrow(cr, 142, 70, 214, 78, 26, 0x9AA8BA);
+               DrawFolder(cr, 272, 96);
+               // A red cross on the folder: nothing went in.
+               SetRgb(cr, 0xE0433A);
+               cairo_set_line_width(cr, 9);
+               cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+               cairo_move_to(cr, 250, 86);
+               cairo_line_to(cr, 294, 130);
+               cairo_move_to(cr, 294, 86);
+               cairo_line_to(cr, 250, 130);
                cairo_stroke(cr);
            });
     Dialog(out, "AboutDialogBkg", 0x3D5AC7, "", 300, [](cairo_t* cr) {
