@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/commands.h"
 #include "app/main_loop.h"
+#include "app/keyboard_play.h"
 #include "app/main_window.h"
 #include "app/page_saving.h"
 #include "app/quit_guard.h"
@@ -47,7 +48,10 @@ bool StartProgramBackend()
 void RedrawPage(HWND pageWindow)
 {
     g_animView.Redraw(pageWindow);
-    if (g_pApplication) g_quitGuard.Poll(g_pApplication->getHWnd());
+    if (g_pApplication) {
+        g_quitGuard.Poll(g_pApplication->getHWnd());
+        g_keyboardPlay.Poll(g_pApplication->getHWnd());
+    }
 }
 
 // The title with its start button is painted before the first page is read

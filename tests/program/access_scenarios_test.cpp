@@ -82,4 +82,110 @@ TEST(CarryByClick, WithTheUsualSettingAClickLeavesTheStickerWhereItIs)
     ExpectAt(page.stickers[0], Centred(0, {300, 300}), "dropped where the click was");
 }
 
+// ------------------------------------------------------------ the keyboard
+
+std::string Repeat(const std::string& line, int times)
+{
+    std::string lines;
+    for (int i = 0; i < times; ++i) lines += line + "\n";
+    return lines;
+}
+
+// The ring's bright band, a warm yellow, and a point on it: left of the page,
+// on the frame, and on the first sticker button's left edge.
+constexpr uint32_t kRingBand = 0x0000D8FF;
+constexpr Spot kOnPageRing{kPageLeft - 5, 300};
+constexpr Spot kOnFirstStickerRing{15 + 3, 139};
+
+// From the hidden ring: the first sticker button is the fifteenth stop (the
+// top bar's fourteen buttons come first), the remove tool the eighth, and
+// Shift+Tab goes straight to the page.
+const std::string kToFirstSticker = Repeat("key Tab", 15);
+const std::string kToPage = "key Shift+Tab\n";
+// The page pointer starts in the page's middle, (422, 294) of the page.
+const Spot kPointerStart{kPageLeft + 422, kPageTop + 294};
+
+TEST(KeyboardPlay, WithoutAMouseAStickerIsChosenPlacedMovedFlippedRemovedAndThePageTurned)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    // Choose the first category (its button, the second stop), then the
+    // first sticker: it hangs at the page pointer, which five steps right
+    // take 80 pixels on, and Return sticks it there.
+    const Spot placed{kPointerStart.x + 80, kPointerStart.y};
+    ASSERT_EQ(folder.Run(kStart + "key Tab\nkey Tab\nkey Return\nwait 200\n" + Repeat("key Tab", 13) +
+                         "shot ring.png\nkey Return\nwait 50\n" + Repeat("key Right", 5) + "shot page.png\n" +
+                         "key Return\nwait 1500\n")
+                  .status,
+              0);
+    EXPECT_EQ(folder.Shot("ring.png").Pixel(kOnFirstStickerRing.x, kOnFirstStickerRing.y), kRingBand);
+    EXPECT_EQ(folder.Shot("page.png").Pixel(kOnPageRing.x, kOnPageRing.y), kRingBand);
+    PageFile page = folder.Page(1);
+    ASSERT_EQ(page.stickers.size(), 1u);
+    ExpectAt(page.stickers[0], Centred(0, placed), "placed at the pointer");
+
+    // Picked up with Return, carried 48 left and (Shift: small steps) 4 down,
+    // put down with Space. Down moves the pointer: the page stays.
+    const Spot moved{placed.x - 48, placed.y + 4};
+    ASSERT_EQ(folder.Run(kStart + kToPage + Repeat("key Right", 5) + "key Return\nwait 50\n" + Repeat("key Left", 3) +
+                         "key Shift+Down\nkey Space\nwait 1500\n")
+                  .status,
+              0);
+    page = folder.Page(1);
+    ASSERT_EQ(page.stickers.size(), 1u);
+    ExpectAt(page.stickers[0], Centred(0, moved), "moved by the arrows");
+
+    // The menu key flips the sticker under the pointer; Shift+Return too.
+    const std::string toMoved = kToPage + Repeat("key Right", 2) + "key Shift+Down\n";
+    ASSERT_EQ(folder.Run(kStart + toMoved + "key Menu\nwait 1500\n").status, 0);
+    page = folder.Page(1);
+    ASSERT_EQ(page.stickers.size(), 1u);
+    EXPECT_EQ(page.stickers[0].flipped, 1);
+    ASSERT_EQ(folder.Run(kStart + toMoved + "key Shift+Return\nwait 1500\n").status, 0);
+    page = folder.Page(1);
+    ASSERT_EQ(page.stickers.size(), 1u);
+    EXPECT_EQ(page.stickers[0].flipped, 0);
+
+    // The remove tool's button (the eighth stop) pressed with Return, then
+    // Return on the sticker.
+    ASSERT_EQ(folder.Run(kStart + Repeat("key Tab", 8) + "key Return\nwait 200\n" + Repeat("key Shift+Tab", 8) +
+                         Repeat("key Right", 2) + "key Shift+Down\nkey Return\nwait 1500\n")
+                  .status,
+              0);
+    EXPECT_TRUE(folder.Page(1).stickers.empty());
+    EXPECT_NE(IndexOf(folder.Traced("sound "), "RemoveWAVE"), -1);
+
+    // PageDown still turns the page while the ring is on it; a sticker
+    // placed then goes onto the next page.
+    ASSERT_EQ(folder.Run(kStart + kToPage + "key PageDown\nwait 300\n" + kToFirstSticker +
+                         "key Return\nwait 50\nkey Return\nwait 1500\n")
+                  .status,
+              0);
+    EXPECT_TRUE(folder.Page(1).stickers.empty());
+    page = folder.Page(2);
+    ASSERT_EQ(page.stickers.size(), 1u);
+    ExpectAt(page.stickers[0], Centred(0, kPointerStart), "on the next page, at the pointer");
+}
+
+TEST(KeyboardPlay, EscapePutsAHangingStickerBackAndUpAndDownTurnPagesWhileTheRingIsNotOnThePage)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    ASSERT_EQ(folder.Run(kStart + kToFirstSticker + "key Return\nwait 50\nkey Escape\nwait 50\n" +
+                         "key Tab\nkey Down\nwait 300\n" + kToFirstSticker + "key Return\nwait 50\nkey Return\nwait 1500\n")
+                  .status,
+              0);
+    EXPECT_FALSE(folder.Page(1).present && !folder.Page(1).stickers.empty()) << "the first sticker went back";
+    EXPECT_EQ(folder.Page(2).stickers.size(), 1u) << "Down with the ring on a button turned the page";
+}
+
+TEST(KeyboardPlay, TheRingHidesAtTheNextMouseMove)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    ASSERT_EQ(folder.Run(kStart + kToPage + "shot shown.png\nmove 600 500\nwait 50\nshot hidden.png\n").status, 0);
+    EXPECT_EQ(folder.Shot("shown.png").Pixel(kOnPageRing.x, kOnPageRing.y), kRingBand);
+    EXPECT_NE(folder.Shot("hidden.png").Pixel(kOnPageRing.x, kOnPageRing.y), kRingBand);
+}
+
 }  // namespace
