@@ -26,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 namespace plat::sdl {
 
@@ -44,6 +45,7 @@ std::mutex g_wakeMutex;                   // keeps Wake and the end of SDL apart
 std::atomic<bool> g_minimized{false};
 bool g_atExitRegistered = false;
 bool g_windowed = false;
+std::thread::id g_videoThread;   // the thread that opened the window: the only one to read events
 
 // At exit (also Xlib's exit when the display connection is lost) the backend
 // goes quiet instead of shutting SDL down: a dead connection would make SDL
@@ -167,6 +169,7 @@ bool Init(int width, int height)
         return false;
     }
     g_state.wakeEvent = userEvents;
+    g_videoThread = std::this_thread::get_id();
     // Keys are all the program reads; no input method needs to compose text.
     SDL_StopTextInput();
     // Black until the core paints.
@@ -459,6 +462,16 @@ bool TranslateFinger(const SDL_TouchFingerEvent& f, Event* out)
     return true;
 }
 
+uint32_t Ticks();
+
+// SDL stamps an event with its own clock when it reads it from the desktop;
+// the core wants the backend's.
+uint32_t KeyTime(Uint32 sdlTimestamp)
+{
+    const Uint32 age = SDL_GetTicks() - sdlTimestamp;
+    return Ticks() - (age < 60000 ? age : 0);
+}
+
 // Turns one SDL event into an event of the core; false for events the core
 // has no use for (they are dropped).
 bool Translate(const SDL_Event& e, Event* out)
@@ -493,6 +506,7 @@ bool Translate(const SDL_Event& e, Event* out)
     case SDL_FINGERUP:
         return TranslateFinger(e.tfinger, out);
     case SDL_KEYDOWN:
+        out->time = KeyTime(e.key.timestamp);
         if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
             // Without a window manager nobody else turns Alt+F4 into a close request.
             if (e.key.repeat) return false;
@@ -504,6 +518,7 @@ bool Translate(const SDL_Event& e, Event* out)
         out->kind = EventKind::KeyDown;
         return true;
     case SDL_KEYUP:
+        out->time = KeyTime(e.key.timestamp);
         out->vk = VirtualKeyFor(e.key.keysym.sym, e.key.keysym.scancode);
         if (out->vk == 0) return false;
         out->kind = EventKind::KeyUp;
@@ -623,6 +638,22 @@ void PushEndRequest()
 
 namespace {
 
+// A pause of the user-interface thread (a pressed face held for a moment)
+// keeps reading the desktop's events into SDL's queue without handling them:
+// SDL stamps each with the time it reads it, so keys pressed during the pause
+// carry times within it, not after it.
+void DelayReadingEvents(uint32_t ms)
+{
+    constexpr uint32_t kSlice = 10;
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        const Uint32 passed = SDL_GetTicks() - start;
+        if (passed >= ms) break;
+        SDL_Delay(std::min(kSlice, ms - passed));
+        SDL_PumpEvents();
+    }
+}
+
 uint32_t Ticks()
 {
     // Milliseconds of the monotonic clock, which on this host counts from boot.
@@ -633,6 +664,10 @@ uint32_t Ticks()
 
 void Delay(uint32_t ms)
 {
+    if (std::this_thread::get_id() == g_videoThread && g_state.running) {
+        DelayReadingEvents(ms);
+        return;
+    }
     SDL_Delay(ms);
 }
 
