@@ -84,6 +84,215 @@ TEST_F(HeldKeyDesktop, AHeldKeyTurnsOnePageAndTheClickAfterItActsAtOnce)
 #endif
 }
 
+// Where the program's window is and where a screen pixel of the program
+// lands on the desktop: the 1024 by 768 picture letterboxed into it.
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;   // the inside, on the desktop
+    int frameTop = 0, frameLeft = 0, frameBottom = 0, frameRight = 0;
+    double scale = 1;
+    int boxX = 0, boxY = 0;
+
+    int DesktopX(int screenX) const { return x + boxX + static_cast<int>((screenX + 0.5) * scale); }
+    int DesktopY(int screenY) const { return y + boxY + static_cast<int>((screenY + 0.5) * scale); }
+};
+
+int Field(const std::string& text, const std::string& label)
+{
+    const size_t at = text.find(label);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+struct ScreenCase {
+    int width, height;
+};
+
+// --window under a window manager on a 1024 by 600 screen.
+class WindowedDesktopBase : public HeldKeyDesktop {
+protected:
+    bool WindowManager() const override { return true; }
+    int ScreenWidth() const override { return 1024; }
+    int ScreenHeight() const override { return 600; }
+
+    // The window once the window manager has framed it and it stands still.
+    WindowPlace Place(unsigned long window)
+    {
+        WindowPlace p;
+        std::string last;
+        for (int i = 0; i < 100; ++i) {
+            const std::string info = m_x.Output("xwininfo -id " + std::to_string(window)) +
+                                     m_x.Output("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
+            if (info == last && info.find("IsViewable") != std::string::npos &&
+                info.find("_NET_FRAME_EXTENTS(CARDINAL)") != std::string::npos)
+                break;
+            last = info;
+            usleep(100000);
+        }
+        p.x = Field(last, "Absolute upper-left X:");
+        p.y = Field(last, "Absolute upper-left Y:");
+        p.width = Field(last, "Width:");
+        p.height = Field(last, "Height:");
+        std::istringstream extents(last.substr(last.find("= ") + 2));
+        char comma = 0;
+        extents >> p.frameLeft >> comma >> p.frameRight >> comma >> p.frameTop >> comma >> p.frameBottom;
+        p.scale = std::min(p.width / 1024.0, p.height / 768.0);
+        p.boxX = (p.width - static_cast<int>(1024 * p.scale)) / 2;
+        p.boxY = (p.height - static_cast<int>(768 * p.scale)) / 2;
+        return p;
+    }
+
+    void ClickAt(const WindowPlace& p, int screenX, int screenY)
+    {
+        Xdotool("mousemove " + std::to_string(p.DesktopX(screenX)) + " " + std::to_string(p.DesktopY(screenY)) +
+                " click 1");
+        usleep(300000);
+    }
+
+    // The mean difference per channel of an area of two screenshots.
+    double ShotDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x, int y, int w, int h)
+    {
+        double sum = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) {
+                const uint32_t pa = m_x.PixelAt(a, i, j), pb = m_x.PixelAt(b, i, j);
+                for (int shift : {0, 8, 16}) sum += std::abs(int(pa >> shift & 0xFF) - int(pb >> shift & 0xFF));
+            }
+        return sum / (3.0 * w * h);
+    }
+};
+
+class WindowedDesktop : public WindowedDesktopBase, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    int ScreenWidth() const override { return GetParam().width; }
+    int ScreenHeight() const override { return GetParam().height; }
+};
+
+// --window on a small, a laptop's and a large screen, with a window manager:
+// the window and its frame fit the screen, the picture is as large as fits
+// (pixel for pixel where it can be), and the buttons of both bars work: the
+// start button, the flip tool, the next-page arrow and the door.
+TEST_P(WindowedDesktop, TheWindowFitsTheScreenAndEveryBarWorks)
+{
+#ifndef DESKTOP_CURSOR_IMAGE
+    GTEST_SKIP() << "built without the X fixes extension's library";
+#else
+    const ScreenCase screen = GetParam();
+    ProgramStart start;
+    start.arguments = {"--window"};
+    ProgramProcess program(m_folder, start);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    const WindowPlace p = Place(window);
+    EXPECT_GE(p.y - p.frameTop, 0);
+    EXPECT_GE(p.x - p.frameLeft, 0);
+    EXPECT_LE(p.y + p.height + p.frameBottom, screen.height);
+    EXPECT_LE(p.x + p.width + p.frameRight, screen.width);
+    const bool roomForAll = screen.width >= 1024 + p.frameLeft + p.frameRight &&
+                            screen.height >= 768 + p.frameTop + p.frameBottom;
+    if (roomForAll) {
+        EXPECT_EQ(p.width, 1024);
+        EXPECT_EQ(p.height, 768);
+    } else {
+        // As large as the room the frame leaves, on the tighter side.
+        const int spare = std::min(screen.width - p.width - p.frameLeft - p.frameRight,
+                                   screen.height - p.height - p.frameTop - p.frameBottom);
+        EXPECT_LE(spare, 2) << p.width << "x" << p.height;
+        EXPECT_LT(std::abs(p.width * 3 - p.height * 4), 8) << p.width << "x" << p.height;
+    }
+
+    Xdotool("windowactivate --sync " + std::to_string(window));
+    ClickAt(p, 450 + 62, 538 + 25);
+    usleep(700000);   // the main screen builds
+    Xdotool("mousemove " + std::to_string(p.DesktopX(600)) + " " + std::to_string(p.DesktopY(400)));
+    usleep(200000);
+    const std::string arrow = CursorImage();
+    ClickAt(p, 481 + 32, 15 + 30);
+    Xdotool("mousemove " + std::to_string(p.DesktopX(600)) + " " + std::to_string(p.DesktopY(400)));
+    usleep(300000);
+    EXPECT_NE(CursorImage(), arrow) << "the flip tool, from the top bar";
+
+    std::vector<uint8_t> before, after;
+    ASSERT_TRUE(m_x.Screenshot(&before));
+    ClickAt(p, 609 + 32, 694 + 30);
+    ASSERT_TRUE(m_x.Screenshot(&after));
+    const int labelX = p.DesktopX(kPageLabelOrigin.x), labelY = p.DesktopY(kPageLabelOrigin.y);
+    EXPECT_GT(ShotDifference(before, after, labelX, labelY, static_cast<int>(150 * p.scale),
+                             static_cast<int>(40 * p.scale)),
+              5)
+        << "the next page's label, from the bottom bar";
+
+    ClickAt(p, 13 + 64, 20 + 25);
+    int code = -1;
+    ASSERT_TRUE(program.WaitForExit(kWait, &code)) << "the door closes the program";
+    EXPECT_EQ(code, 0);
+#endif
+}
+
+// A sticker hanging in the window: the pointer leaves the window freely, a
+// click on the window's own title bar does not stick it, the click back on
+// the page does, where it is. Another program gets its clicks; the program
+// left behind puts down a sticker still hanging, at the page's edge where it
+// waited, as whenever the child goes to another program.
+TEST_F(WindowedDesktopBase, AHangingStickerLeavesThePointerFreeAndSticksOnlyOnThePage)
+{
+    ProgramStart start;
+    start.arguments = {"--window"};
+    ProgramProcess program(m_folder, start);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    const WindowPlace p = Place(window);
+    Xdotool("windowactivate --sync " + std::to_string(window));
+    ClickAt(p, 450 + 62, 538 + 25);
+    usleep(700000);
+
+    ClickAt(p, 45, 139);   // the first sticker button: its sticker hangs
+    Xdotool("mousemove " + std::to_string(p.DesktopX(500)) + " " + std::to_string(p.DesktopY(300)));
+    usleep(200000);
+    const int outsideX = p.x - p.frameLeft - 20;
+    ASSERT_GT(outsideX, 0) << "room beside the window";
+    Xdotool("mousemove " + std::to_string(outsideX) + " 300");
+    usleep(200000);
+    EXPECT_NE(m_x.Output("xdotool getmouselocation").find("x:" + std::to_string(outsideX) + " "), std::string::npos)
+        << "the pointer is not held in the window";
+    Xdotool("mousemove " + std::to_string(p.x + p.width / 2) + " " + std::to_string(p.y - p.frameTop / 2) +
+            " click 1");
+    usleep(300000);
+    ClickAt(p, 400, 350);
+
+    // Another program on the screen's left, and the second sticker button.
+    const std::string clicks = (m_folder / "other.txt").string();
+    ASSERT_EQ(m_x.Run("(xev -geometry 60x200+0+100 -name Other >'" + clicks + "' 2>&1 &)"), 0);
+    usleep(500000);
+    ClickAt(p, 45, 204);   // the second one
+    Xdotool("mousemove 30 200 click 1");
+    usleep(500000);
+    std::ifstream seen(clicks);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(seen), {}).find("ButtonPress"), std::string::npos)
+        << "the other program got its click";
+
+    Xdotool("windowactivate --sync " + std::to_string(window));
+    Xdotool("key q");
+    int code = -1;
+    ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+    m_x.Run("xdotool search --name Other windowkill");
+    std::ifstream in(m_folder / "save3" / "page01.sav", std::ios::binary);
+    std::string page(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(page.size(), 16u + 2 * 20u) << "two stickers";
+    CDIB sticker(1, 1);
+    ASSERT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/s0101.dat").c_str()));
+    const double tolerance = 1.5 / p.scale;   // a desktop pixel, either way
+    EXPECT_NEAR(LittleEndian(page, 20), 400 - 90 - sticker.Width() / 2, tolerance) << "where the page was clicked";
+    EXPECT_NEAR(LittleEndian(page, 24), 350 - 90 - sticker.Height() / 2, tolerance);
+    CDIB second(1, 1);
+    ASSERT_TRUE(second.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/s0102.dat").c_str()));
+    EXPECT_NEAR(LittleEndian(page, 40) + second.Width() / 2, 0, tolerance) << "at the page's left edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowedDesktop,
+                         ::testing::Values(ScreenCase{1024, 600}, ScreenCase{1366, 768}, ScreenCase{1280, 1024}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 }  // namespace
 
 #endif  // PLUMWIK_PROGRAM_PATH

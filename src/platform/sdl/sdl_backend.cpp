@@ -45,6 +45,10 @@ std::mutex g_wakeMutex;                   // keeps Wake and the end of SDL apart
 std::atomic<bool> g_minimized{false};
 bool g_atExitRegistered = false;
 bool g_windowed = false;
+// A window's pointer put somewhere by the program (WarpPointer), to be
+// reported as the move the desktop would have reported.
+bool g_pointerPlacePending = false;
+Point2 g_pointerPlaced;
 std::thread::id g_videoThread;   // the thread that opened the window: the only one to read events
 
 // At exit (also Xlib's exit when the display connection is lost) the backend
@@ -126,6 +130,98 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool* direct)
     return nullptr;
 }
 
+// The window of --window: as large as the work area (the desktop less its
+// panels) takes with the window manager's frame, at most the screen image's
+// own size, which shows it pixel for pixel; smaller screens get it scaled
+// down whole, letterboxed by the resizable window as in full screen.
+struct Frame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+// Before the window manager has told its frame: room for a title bar and
+// borders.
+constexpr Frame kFrameAllowance{32, 8, 8, 8};
+
+Point2 WindowedSize(const SDL_Rect& workArea, const Frame& frame, int width, int height)
+{
+    const int roomW = workArea.w - frame.left - frame.right;
+    const int roomH = workArea.h - frame.top - frame.bottom;
+    if (roomW >= width && roomH >= height) return Point2{width, height};
+    const Letterbox fit = FitScreen(std::max(roomW, 1), std::max(roomH, 1), width, height);
+    return Point2{std::max(fit.width, 1), std::max(fit.height, 1)};
+}
+
+// Where a window of that size sits, its frame centred in the work area.
+Point2 WindowedPlace(const SDL_Rect& workArea, const Frame& frame, Point2 size)
+{
+    const int x = workArea.x + frame.left + std::max(0, (workArea.w - frame.left - frame.right - size.x) / 2);
+    const int y = workArea.y + frame.top + std::max(0, (workArea.h - frame.top - frame.bottom - size.y) / 2);
+    return Point2{x, y};
+}
+
+void WorkArea(SDL_Rect* area)
+{
+    if (SDL_GetDisplayUsableBounds(0, area) != 0 || area->w <= 0 || area->h <= 0) DisplayBounds(area);
+}
+
+// The frame the window manager told before the window was shown, or the
+// allowance when it told none; SDL itself learns the frame only later.
+Frame g_expectedFrame;
+
+// Sizes and places the window inside the work area for its frame. A window
+// manager puts the frame, not the inside, where it is asked to, as long as
+// SDL does not know the frame to make up for it (sdlKnowsFrame).
+void FitWindow(SDL_Window* window, const Frame& frame, bool sdlKnowsFrame, int width, int height)
+{
+    SDL_Rect area;
+    WorkArea(&area);
+    const Point2 size = WindowedSize(area, frame, width, height);
+    const Point2 inside = WindowedPlace(area, frame, size);
+    SDL_SetWindowSize(window, size.x, size.y);
+    if (sdlKnowsFrame) SDL_SetWindowPosition(window, inside.x, inside.y);
+    else SDL_SetWindowPosition(window, inside.x - frame.left, inside.y - frame.top);
+}
+
+SDL_Window* CreateFittingWindow(int width, int height)
+{
+    SDL_Window* window =
+        SDL_CreateWindow("Plumwik 3", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window) return nullptr;
+    SDL_SetWindowMinimumSize(window, std::min(width, 320), std::min(height, 240));
+    g_expectedFrame = Frame{};
+    if (WindowManagerRuns(window) &&
+        !AskFrame(window, &g_expectedFrame.top, &g_expectedFrame.left, &g_expectedFrame.bottom, &g_expectedFrame.right))
+        g_expectedFrame = kFrameAllowance;
+    FitWindow(window, g_expectedFrame, false, width, height);
+    return window;
+}
+
+// Once shown the window is fitted again: a window manager may have put it
+// where the window asked to be when it was made. Later, when SDL has learnt
+// the real frame, once more if that differs from the one expected; then the
+// size is the user's to change.
+void FitShownWindowToItsFrame()
+{
+    static bool settled = false;
+    if (settled) return;
+    Frame told;
+    if (SDL_GetWindowBordersSize(g_state.window, &told.top, &told.left, &told.bottom, &told.right) != 0) told = Frame{};
+    const bool sdlKnowsFrame = told.top || told.left || told.bottom || told.right;
+    const bool managed = WindowManagerRuns(g_state.window);
+    settled = sdlKnowsFrame || !managed;
+    const Frame frame = sdlKnowsFrame ? told : g_expectedFrame;
+    SDL_Rect area;
+    WorkArea(&area);
+    const Point2 size = WindowedSize(area, frame, g_state.screenWidth, g_state.screenHeight);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(g_state.window, &w, &h);
+    SDL_GetWindowPosition(g_state.window, &x, &y);
+    const Point2 inside = WindowedPlace(area, frame, size);
+    if (w == size.x && h == size.y && x == inside.x && y == inside.y) return;
+    FitWindow(g_state.window, frame, sdlKnowsFrame, g_state.screenWidth, g_state.screenHeight);
+    WindowSizeChanged();
+    RequestRedraw();
+}
+
 bool Init(int width, int height)
 {
     if (g_state.running) return true;
@@ -150,8 +246,7 @@ bool Init(int width, int height)
     g_state.screenWidth = width;
     g_state.screenHeight = height;
     if (g_windowed) {
-        g_state.window = SDL_CreateWindow("Plumwik 3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_HIDDEN);
+        g_state.window = CreateFittingWindow(width, height);
     } else {
         g_state.window = SDL_CreateWindow("Plumwik 3", 0, 0, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     }
@@ -550,6 +645,9 @@ bool Translate(const SDL_Event& e, Event* out)
             RequestRedraw();
             return false;
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MOVED:
+            // The window manager tells its frame a moment after the window is shown.
+            if (g_windowed) FitShownWindowToItsFrame();
             RequestRedraw();
             return false;
         default:
@@ -583,6 +681,14 @@ bool MoveIsNext()
 bool PollEvent(Event* out)
 {
     if (!g_state.running) return false;
+    if (g_pointerPlacePending) {
+        g_pointerPlacePending = false;
+        *out = Event{};
+        out->kind = EventKind::MouseMove;
+        out->x = g_pointerPlaced.x;
+        out->y = g_pointerPlaced.y;
+        return true;
+    }
     if (TakeRaiseRequest()) {
         *out = Event{};
         out->kind = EventKind::Raise;
@@ -724,6 +830,14 @@ void ShowCursor(bool visible)
 void WarpPointer(int x, int y)
 {
     if (!g_state.running) return;
+    // A window never moves the desktop's pointer, which is the user's to
+    // take to other programs: the program learns of its own pointer's new
+    // place as it would after a real move.
+    if (g_windowed) {
+        g_pointerPlaced = Point2{x, y};
+        g_pointerPlacePending = true;
+        return;
+    }
     const Point2 p = ScreenToWindow(g_state.box, g_state.screenWidth, g_state.screenHeight, x, y);
     SDL_WarpMouseInWindow(g_state.window, p.x, p.y);
 }
@@ -833,7 +947,10 @@ State& TheState()
 
 void ApplyClip()
 {
-    if (!g_state.haveClip) {
+    // A window shares the desktop: its pointer is never held in it (the
+    // window manager's frame and the other programs keep their clicks); the
+    // core still holds the program's own pointer at the clip's edge.
+    if (!g_state.haveClip || g_windowed) {
         SDL_SetWindowMouseRect(g_state.window, nullptr);
         return;
     }
@@ -850,6 +967,7 @@ void ShowIfHidden()
     if (g_state.shown || !g_state.window) return;
     SDL_ShowWindow(g_state.window);
     g_state.shown = true;
+    if (g_windowed) FitShownWindowToItsFrame();
     Focus();
 }
 

@@ -60,6 +60,9 @@ void ApplyClip();   // the pointer's confinement, in window pixels for the curre
 // always true.
 bool GraphicsCardDraws(SDL_Window* window);
 bool WindowManagerRuns(SDL_Window* window);
+// The frame the window manager will draw round a window not yet shown, asked
+// of it and waited for a moment; false when it does not tell (or on no X).
+bool AskFrame(SDL_Window* window, int* top, int* left, int* bottom, int* right);
 
 // Sound (sdl_audio.cpp) and message boxes (sdl_msgbox.cpp). StartAudio opens
 // the one sound output and starts the synthesizer beside start-up.
