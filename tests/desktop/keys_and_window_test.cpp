@@ -287,6 +287,47 @@ TEST_F(WindowedDesktopBase, AHangingStickerLeavesThePointerFreeAndSticksOnlyOnTh
     EXPECT_NEAR(LittleEndian(page, 40) + second.Width() / 2, 0, tolerance) << "at the page's left edge";
 }
 
+// The window maximised (a double click on its title bar) and resized by
+// hand: the picture follows, whole and letterboxed, black beside it.
+TEST_F(WindowedDesktopBase, TheWindowCanBeMaximisedAndResized)
+{
+    ProgramStart start;
+    start.arguments = {"--window"};
+    ProgramProcess program(m_folder, start);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    const WindowPlace before = Place(window);
+    Xdotool("mousemove " + std::to_string(before.x + before.width / 2) + " " +
+            std::to_string(before.y - before.frameTop / 2) + " click --repeat 2 --delay 80 1");
+    usleep(300000);
+    const WindowPlace maximised = Place(window);
+    EXPECT_GT(maximised.width, before.width + 100) << "as wide as the screen";
+    EXPECT_GE(maximised.height, before.height);
+    // The start button, where the letterbox puts it, and a black bar beside.
+    EXPECT_LT(SettledDifference(maximised.DesktopX(450 + 40), maximised.DesktopY(538 + 20), "b0013.dat", 40, 20, 1,
+                                1, 60),
+              60)
+        << "the start button's green";
+    std::vector<uint8_t> shot;
+    uint32_t bar = 1;
+    for (int i = 0; i < 40 && bar != 0; ++i, usleep(50000)) {
+        ASSERT_TRUE(m_x.Screenshot(&shot));
+        bar = m_x.PixelAt(shot, maximised.x + 5, maximised.y + maximised.height / 2);
+    }
+    EXPECT_EQ(bar, 0u) << "the bar beside";
+
+    // Back from maximised (the window manager resizes no maximised window), then by hand.
+    Xdotool("click --repeat 2 --delay 80 1");
+    usleep(300000);
+    Xdotool("windowsize " + std::to_string(window) + " 640 480");
+    const WindowPlace resized = Place(window);
+    EXPECT_EQ(resized.width, 640);
+    EXPECT_EQ(resized.height, 480);
+    EXPECT_LT(SettledDifference(resized.DesktopX(450 + 40), resized.DesktopY(538 + 20), "b0013.dat", 40, 20, 1, 1,
+                                60),
+              60);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, WindowedDesktop,
                          ::testing::Values(ScreenCase{1024, 600}, ScreenCase{1366, 768}, ScreenCase{1280, 1024}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) {

@@ -195,19 +195,14 @@ SDL_Window* CreateFittingWindow(int width, int height)
     return window;
 }
 
-// Once shown the window is fitted again: a window manager may have put it
-// where the window asked to be when it was made. Later, when SDL has learnt
-// the real frame, once more if that differs from the one expected; then the
-// size is the user's to change.
+// Once shown the window is fitted again, if the frame SDL has learnt differs
+// from the one expected, or the window manager put the window elsewhere;
+// from then on its size is the user's to change.
 void FitShownWindowToItsFrame()
 {
-    static bool settled = false;
-    if (settled) return;
     Frame told;
     if (SDL_GetWindowBordersSize(g_state.window, &told.top, &told.left, &told.bottom, &told.right) != 0) told = Frame{};
     const bool sdlKnowsFrame = told.top || told.left || told.bottom || told.right;
-    const bool managed = WindowManagerRuns(g_state.window);
-    settled = sdlKnowsFrame || !managed;
     const Frame frame = sdlKnowsFrame ? told : g_expectedFrame;
     SDL_Rect area;
     WorkArea(&area);
@@ -645,9 +640,6 @@ bool Translate(const SDL_Event& e, Event* out)
             RequestRedraw();
             return false;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_MOVED:
-            // The window manager tells its frame a moment after the window is shown.
-            if (g_windowed) FitShownWindowToItsFrame();
             RequestRedraw();
             return false;
         default:
