@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -333,6 +334,96 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowedDesktop,
                          [](const ::testing::TestParamInfo<ScreenCase>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// The pointer on monitors of several sizes, full screen: drawn at the
+// picture's scale to the nearest half step, from the art drawn at that size
+// (the same pixels), with its hot spot on the tip.
+struct PointerCase {
+    int width, height;
+    int side;                 // the cursor's expected size
+    const char* resource;     // the art it shows
+    int hot;                  // the arrow's hot spot, both ways
+};
+
+class PointerDesktop : public HeldKeyDesktop, public ::testing::WithParamInterface<PointerCase> {
+protected:
+    int ScreenWidth() const override { return GetParam().width; }
+    int ScreenHeight() const override { return GetParam().height; }
+};
+
+#ifdef PLUMWIK_GENERATED_DIR
+// Pixels with any alpha in a cursor resource as the generator wrote it.
+int OpaqueInArt(const std::string& resource)
+{
+    std::ifstream in(std::string(PLUMWIK_GENERATED_DIR) + "/blobs/" + resource + ".cur", std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    int opaque = 0;
+    for (size_t at = 12; at + 4 <= bytes.size(); at += 4) opaque += bytes[at + 3] != 0;
+    return bytes.size() < 12 ? -1 : opaque;
+}
+#endif
+
+TEST_P(PointerDesktop, ThePointerGrowsWithThePictureDrawnFromItsArt)
+{
+#if !defined(DESKTOP_CURSOR_IMAGE) || !defined(PLUMWIK_GENERATED_DIR)
+    GTEST_SKIP() << "built without the X fixes extension's library";
+#else
+    const PointerCase c = GetParam();
+    ProgramProcess program(m_folder);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    Xdotool("mousemove " + std::to_string(c.width / 2) + " " + std::to_string(c.height / 3));
+    const std::string expected = std::to_string(c.side) + "x" + std::to_string(c.side) + " hot " +
+                                 std::to_string(c.hot) + "," + std::to_string(c.hot) + " ";
+    std::string seen;
+    for (int i = 0; i < 100 && seen.rfind(expected, 0) != 0; ++i, usleep(50000)) seen = CursorImage();
+    ASSERT_EQ(seen.substr(0, expected.size()), expected) << seen;
+    const int opaque = Field(seen, "opaque ");
+    EXPECT_EQ(opaque, OpaqueInArt(c.resource)) << "the art's own pixels";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, PointerDesktop,
+                         ::testing::Values(PointerCase{1024, 768, 32, "ArrowCursor", 1},
+                                           PointerCase{1280, 1024, 48, "ArrowCursor@48", 2},
+                                           PointerCase{2560, 1440, 64, "ArrowCursor@64", 3},
+                                           PointerCase{3840, 2160, 96, "ArrowCursor@96", 4}),
+                         [](const ::testing::TestParamInfo<PointerCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+class LargeWindowedDesktop : public WindowedDesktopBase {
+protected:
+    int ScreenWidth() const override { return 2560; }
+    int ScreenHeight() const override { return 1440; }
+};
+
+// A window pixel for pixel shows the pointer as drawn; made twice as large,
+// the pointer is made anew from its art at twice the size.
+TEST_F(LargeWindowedDesktop, ThePointerFollowsTheWindowsScale)
+{
+#ifndef DESKTOP_CURSOR_IMAGE
+    GTEST_SKIP() << "built without the X fixes extension's library";
+#else
+    ProgramStart start;
+    start.arguments = {"--window"};
+    ProgramProcess program(m_folder, start);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    const WindowPlace p = Place(window);
+    ASSERT_EQ(p.width, 1024);
+    Xdotool("mousemove " + std::to_string(p.x + 500) + " " + std::to_string(p.y + 300));
+    std::string seen;
+    for (int i = 0; i < 100 && seen.rfind("32x32 ", 0) != 0; ++i, usleep(50000)) seen = CursorImage();
+    EXPECT_EQ(seen.substr(0, 6), "32x32 ") << seen;
+    Xdotool("windowsize " + std::to_string(window) + " 2048 1400");
+    const WindowPlace larger = Place(window);
+    ASSERT_GT(larger.scale, 1.75) << "nearer twice than one and a half";
+    Xdotool("mousemove " + std::to_string(larger.x + 800) + " " + std::to_string(larger.y + 600));
+    for (int i = 0; i < 100 && seen.rfind("64x64 ", 0) != 0; ++i, usleep(50000)) seen = CursorImage();
+    EXPECT_EQ(seen.substr(0, 6), "64x64 ") << seen;
+#endif
+}
 
 }  // namespace
 

@@ -134,33 +134,15 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool* direct)
 // panels) takes with the window manager's frame, at most the screen image's
 // own size, which shows it pixel for pixel; smaller screens get it scaled
 // down whole, letterboxed by the resizable window as in full screen.
-struct Frame {
-    int top = 0, left = 0, bottom = 0, right = 0;
-};
 // Before the window manager has told its frame: room for a title bar and
 // borders.
 constexpr Frame kFrameAllowance{32, 8, 8, 8};
 
-Point2 WindowedSize(const SDL_Rect& workArea, const Frame& frame, int width, int height)
+Rect2 WorkArea()
 {
-    const int roomW = workArea.w - frame.left - frame.right;
-    const int roomH = workArea.h - frame.top - frame.bottom;
-    if (roomW >= width && roomH >= height) return Point2{width, height};
-    const Letterbox fit = FitScreen(std::max(roomW, 1), std::max(roomH, 1), width, height);
-    return Point2{std::max(fit.width, 1), std::max(fit.height, 1)};
-}
-
-// Where a window of that size sits, its frame centred in the work area.
-Point2 WindowedPlace(const SDL_Rect& workArea, const Frame& frame, Point2 size)
-{
-    const int x = workArea.x + frame.left + std::max(0, (workArea.w - frame.left - frame.right - size.x) / 2);
-    const int y = workArea.y + frame.top + std::max(0, (workArea.h - frame.top - frame.bottom - size.y) / 2);
-    return Point2{x, y};
-}
-
-void WorkArea(SDL_Rect* area)
-{
-    if (SDL_GetDisplayUsableBounds(0, area) != 0 || area->w <= 0 || area->h <= 0) DisplayBounds(area);
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) DisplayBounds(&area);
+    return Rect2{area.x, area.y, area.w, area.h};
 }
 
 // The frame the window manager told before the window was shown, or the
@@ -172,8 +154,7 @@ Frame g_expectedFrame;
 // SDL does not know the frame to make up for it (sdlKnowsFrame).
 void FitWindow(SDL_Window* window, const Frame& frame, bool sdlKnowsFrame, int width, int height)
 {
-    SDL_Rect area;
-    WorkArea(&area);
+    const Rect2 area = WorkArea();
     const Point2 size = WindowedSize(area, frame, width, height);
     const Point2 inside = WindowedPlace(area, frame, size);
     SDL_SetWindowSize(window, size.x, size.y);
@@ -204,8 +185,7 @@ void FitShownWindowToItsFrame()
     if (SDL_GetWindowBordersSize(g_state.window, &told.top, &told.left, &told.bottom, &told.right) != 0) told = Frame{};
     const bool sdlKnowsFrame = told.top || told.left || told.bottom || told.right;
     const Frame frame = sdlKnowsFrame ? told : g_expectedFrame;
-    SDL_Rect area;
-    WorkArea(&area);
+    const Rect2 area = WorkArea();
     const Point2 size = WindowedSize(area, frame, g_state.screenWidth, g_state.screenHeight);
     int w = 0, h = 0, x = 0, y = 0;
     SDL_GetWindowSize(g_state.window, &w, &h);
@@ -296,6 +276,7 @@ void Shutdown()
     if (g_state.window) SDL_SetWindowMouseRect(g_state.window, nullptr);
     SDL_ShowCursor(SDL_ENABLE);
     SDL_SetCursor(SDL_GetDefaultCursor());
+    ForgetCursors();
     if (g_state.texture) SDL_DestroyTexture(g_state.texture);
     if (g_state.renderer) SDL_DestroyRenderer(g_state.renderer);
     if (g_state.canvas) SDL_FreeSurface(g_state.canvas);
@@ -771,54 +752,6 @@ void Delay(uint32_t ms)
 
 // Pointer.
 
-void* CreateCursor(const CursorImage& image)
-{
-    if (!g_state.running || !image.argb || image.width <= 0 || image.height <= 0 || image.width > 256 ||
-        image.height > 256)
-        return nullptr;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.argb), image.width,
-                                                              image.height, 32, image.width * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return nullptr;
-    const int hotX = std::clamp(image.hotX, 0, image.width - 1);
-    const int hotY = std::clamp(image.hotY, 0, image.height - 1);
-    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
-    SDL_FreeSurface(surface);
-    return cursor;
-}
-
-void ApplyCursor()
-{
-    if (g_state.cursor) SDL_SetCursor(g_state.cursor);
-    SDL_ShowCursor(g_state.cursorVisible && g_state.cursor ? SDL_ENABLE : SDL_DISABLE);
-}
-
-void FreeCursor(void* cursor)
-{
-    if (!g_state.running || !cursor) return;
-    SDL_Cursor* c = static_cast<SDL_Cursor*>(cursor);
-    if (c == g_state.cursor) {
-        g_state.cursor = nullptr;
-        SDL_SetCursor(SDL_GetDefaultCursor());
-        ApplyCursor();
-    }
-    SDL_FreeCursor(c);
-}
-
-void SetCursor(void* cursor)
-{
-    if (!g_state.running) return;
-    g_state.cursor = static_cast<SDL_Cursor*>(cursor);
-    ApplyCursor();
-}
-
-void ShowCursor(bool visible)
-{
-    if (!g_state.running) return;
-    g_state.cursorVisible = visible;
-    ApplyCursor();
-}
-
 void WarpPointer(int x, int y)
 {
     if (!g_state.running) return;
@@ -1002,6 +935,7 @@ void WindowSizeChanged()
         before.y != g_state.box.y) {
         g_state.pointerSettled = false;
         if (g_state.haveClip) ApplyClip();
+        ScaleCursorToWindow();
     }
 }
 

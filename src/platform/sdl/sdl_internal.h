@@ -52,6 +52,16 @@ void RequestRedraw();   // the same, done once the desktop's pending events are 
 void WindowSizeChanged();
 void ApplyClip();   // the pointer's confinement, in window pixels for the current letterbox
 
+// Pointer images (sdl_cursor.cpp), the backend's operations, drawn for the
+// window's scale (CursorScaleTimesTwo). ScaleCursorToWindow after the
+// letterbox changed; ForgetCursors as SDL ends.
+void* CreateCursor(const CursorImage& image);
+void FreeCursor(void* cursor);
+void SetCursor(void* cursor);
+void ShowCursor(bool visible);
+void ScaleCursorToWindow();
+void ForgetCursors();
+
 // What the desktop offers (sdl_desktop.cpp), asked without loading any
 // graphics library and without waiting. GraphicsCardDraws: a card would draw
 // for an accelerated renderer (a render node here and, on X, a server that
