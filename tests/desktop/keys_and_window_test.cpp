@@ -229,8 +229,8 @@ TEST_P(WindowedDesktop, TheWindowFitsTheScreenAndEveryBarWorks)
 }
 
 // A sticker hanging in the window: the pointer leaves the window freely, a
-// click on the window's own title bar does not stick it, the click back on
-// the page does, where it is. Another program gets its clicks; the program
+// click on the window's own title bar or beside the page does not stick it,
+// the click back on the page does, where it is. Another program gets its clicks; the program
 // left behind puts down a sticker still hanging, at the page's edge where it
 // waited, as whenever the child goes to another program.
 TEST_F(WindowedDesktopBase, AHangingStickerLeavesThePointerFreeAndSticksOnlyOnThePage)
@@ -257,6 +257,7 @@ TEST_F(WindowedDesktopBase, AHangingStickerLeavesThePointerFreeAndSticksOnlyOnTh
     Xdotool("mousemove " + std::to_string(p.x + p.width / 2) + " " + std::to_string(p.y - p.frameTop / 2) +
             " click 1");
     usleep(300000);
+    ClickAt(p, 700, 82);   // the top bar beside its buttons: still the program's window, not its page
     ClickAt(p, 400, 350);
 
     // Another program on the screen's left, and the second sticker button.

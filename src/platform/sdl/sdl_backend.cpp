@@ -130,11 +130,9 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool* direct)
     return nullptr;
 }
 
-// The window of --window: as large as the work area (the desktop less its
-// panels) takes with the window manager's frame, at most the screen image's
-// own size, which shows it pixel for pixel; smaller screens get it scaled
-// down whole, letterboxed by the resizable window as in full screen.
-// Before the window manager has told its frame: room for a title bar and
+// The window of --window (sized by WindowedSize) is resizable and
+// letterboxes the screen image as full screen does. Where a window manager
+// does not tell its frame before the window shows: room for a title bar and
 // borders.
 constexpr Frame kFrameAllowance{32, 8, 8, 8};
 
@@ -536,7 +534,8 @@ bool TranslateFinger(const SDL_TouchFingerEvent& f, Event* out)
 uint32_t Ticks();
 
 // SDL stamps an event with its own clock when it reads it from the desktop;
-// the core wants the backend's.
+// the core wants the backend's. A stamp a minute old or more can only be a
+// wrapped clock: it counts as now.
 uint32_t KeyTime(Uint32 sdlTimestamp)
 {
     const Uint32 age = SDL_GetTicks() - sdlTimestamp;
