@@ -85,6 +85,32 @@ TEST_F(HeldKeyDesktop, AHeldKeyTurnsOnePageAndTheClickAfterItActsAtOnce)
 #endif
 }
 
+// Forty separate presses of Page Down, 25 a second, then the flip button
+// clicked at once: the presses that came while an earlier one's pressed face
+// showed are let go, so the click waits for one face at most (and its
+// command), not for a face per press.
+TEST_F(HeldKeyDesktop, QuickPressesDoNotKeepTheMouseWaiting)
+{
+#ifndef DESKTOP_CURSOR_IMAGE
+    GTEST_SKIP() << "built without the X fixes extension's library";
+#else
+    ProgramProcess program(m_folder);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    StartOnThePage(window);
+    Xdotool("mousemove 513 45");
+    usleep(300000);
+    const std::string arrow = CursorImage();
+    Xdotool("key --delay 40 --repeat 40 Next click 1");
+    const Clock::time_point clicked = Clock::now();
+    std::string seen = arrow;
+    while (seen == arrow && MillisecondsSince(clicked) < 8000) seen = CursorImage();
+    const long acted = MillisecondsSince(clicked);
+    EXPECT_NE(seen, arrow) << "the flip tool's cursor";
+    EXPECT_LE(acted, 400) << "the click took effect " << acted << " ms after it was made";
+#endif
+}
+
 // Where the program's window is and where a screen pixel of the program
 // lands on the desktop: the 1024 by 768 picture letterboxed into it.
 struct WindowPlace {
