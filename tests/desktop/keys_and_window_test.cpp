@@ -46,7 +46,15 @@ protected:
                                  cell.height, 4, 1);
     }
 
-    std::string CursorImage() { return m_x.Output(DESKTOP_CURSOR_IMAGE); }
+    // The X server's cursor image as the probe describes it ("" without the probe).
+    std::string CursorImage()
+    {
+#ifdef DESKTOP_CURSOR_IMAGE
+        return m_x.Output(DESKTOP_CURSOR_IMAGE);
+#else
+        return "";
+#endif
+    }
 };
 
 // Page Down held for 5 s with the X server repeating it 25 times a second,
