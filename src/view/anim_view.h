@@ -88,4 +88,5 @@ protected:
     CSprite* m_pDragSprite = nullptr; // that sticker, owned by the sprite list
     int m_grabX = 0;                  // mouse minus the sticker's corner when taken
     int m_grabY = 0;
+    int m_pressBesidePage = 0;        // 1 from a left press beside the page, while a sticker hangs, to its release
 };
