@@ -450,6 +450,55 @@ LRESULT HandleSetCursor()
     return 0;
 }
 
+// A key acts once per press: while it is held the desktop repeats its
+// key-down, and each repeat says the key was down before (KF_REPEAT). And a
+// key's pressed face pauses the program for a moment, so presses coming
+// faster than that pile up behind it: those that came while an earlier key's
+// face showed or its command ran are let go, and the mouse waits for one
+// pressed face at most.
+struct KeyWork {
+    bool seen = false;             // a key has shown its pressed face in this run
+    bool commandPending = false;   // and its command is still to run
+    DWORD doneAt = 0;              // when that key's face, then its command, had finished
+};
+KeyWork g_keyWork;
+
+bool CameDuringKeyWork(DWORD pressedAt)
+{
+    return g_keyWork.seen && static_cast<int32_t>(pressedAt - g_keyWork.doneAt) < 0;
+}
+
+LRESULT HandleKeyDown(HWND window, WPARAM key, LPARAM lParam)
+{
+    if (HIWORD(lParam) & KF_REPEAT) return 0;
+    if (CameDuringKeyWork(static_cast<DWORD>(GetMessageTime()))) return 0;
+    const uint32_t faces = g_mainScreen.PressedFacesShown();
+    g_mainWindow.OnKeyDown(window, key);
+    if (g_mainScreen.PressedFacesShown() != faces) {
+        g_keyWork.seen = true;
+        g_keyWork.commandPending = true;
+        g_keyWork.doneAt = timeGetTime();
+    }
+    return 0;
+}
+
+LRESULT HandleCommand(HWND window, WPARAM wParam)
+{
+    const LRESULT result = g_mainWindow.OnCommand(window, LOWORD(wParam), HIWORD(wParam));
+    // The pressed face posts its command last: the first command after it is the key's.
+    if (g_keyWork.commandPending) {
+        g_keyWork.commandPending = false;
+        g_keyWork.doneAt = timeGetTime();
+    }
+    return result;
+}
+
+LRESULT HandleCreate(HWND window, LPARAM lParam)
+{
+    g_keyWork = KeyWork{};
+    return g_mainWindow.OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
+}
+
 LRESULT HandleActivateApp(HWND window, WPARAM wParam)
 {
     g_appActive = static_cast<int>(wParam);
@@ -461,7 +510,7 @@ LRESULT HandleActivateApp(HWND window, WPARAM wParam)
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: return g_mainWindow.OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
+    case WM_CREATE: return HandleCreate(window, lParam);
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_PAINT: g_mainWindow.OnPaint(window); return 0;
     case WM_CLOSE: return g_mainWindow.OnClose(window);
@@ -474,10 +523,10 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DRAWITEM:
         g_mainWindow.OnDrawItem(window, static_cast<int>(wParam), reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return 1;
-    case WM_KEYDOWN: g_mainWindow.OnKeyDown(window, wParam); return 0;
+    case WM_KEYDOWN: return HandleKeyDown(window, wParam, lParam);
     case WM_KEYUP: g_mainWindow.OnKeyUp(window, wParam); return 0;
     case WM_CHAR: return 0;   // letters act as keys, never as text
-    case WM_COMMAND: return g_mainWindow.OnCommand(window, LOWORD(wParam), HIWORD(wParam));
+    case WM_COMMAND: return HandleCommand(window, wParam);
     case WM_MOUSEMOVE: g_mainWindow.OnMouseMove(window); return 0;
     case WM_LBUTTONDOWN: g_mainWindow.OnLButtonDown(window); return 0;
     case WM_LBUTTONUP: g_mainWindow.OnLButtonUp(window); return 0;

@@ -110,6 +110,7 @@ void CAnimView::BeginPlacement(HWND window, int x, int y, CSprite* sprite)
     if (!sprite) return;
     DropHeldSticker(window);
     m_dragging = 1;
+    m_pressBesidePage = 0;
     SetCapture(window);
     m_pDragSprite = sprite;
     g_cursorSet.Select(CURSOR_HIDDEN);
@@ -119,6 +120,12 @@ void CAnimView::BeginPlacement(HWND window, int x, int y, CSprite* sprite)
 void CAnimView::OnLButtonDown(HWND window, WPARAM, int x, int y)
 {
     if (m_dragging) {
+        // Beside the page (in a window nothing holds the pointer on it) the
+        // sticker waits at the page's edge for a click on the page.
+        if (x < 0 || x > kPageWidth || y < 0 || y > kPageHeight) {
+            m_pressBesidePage = 1;
+            return;
+        }
         EndDrag(window);
         return;
     }
@@ -182,6 +189,10 @@ void CAnimView::OnMouseMove(HWND window, WPARAM, int x, int y)
 
 void CAnimView::OnLButtonUp(HWND window, WPARAM, int, int)
 {
+    if (m_pressBesidePage) {
+        m_pressBesidePage = 0;   // its press did nothing; the sticker still hangs
+        return;
+    }
     // The release of the click that picked a sticker up: it stays carried,
     // and the page window keeps the mouse for the click that puts it down.
     if (m_carried && m_carryPress) {

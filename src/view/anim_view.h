@@ -101,4 +101,5 @@ protected:
     bool m_carryPress = false;        // the press that picked it up is still down
     bool m_clickCarry = false;        // the keyboard's clicks carry
     POINT m_carriedFrom{};            // where the carried sticker lay
+    int m_pressBesidePage = 0;        // 1 from a left press beside the page, while a sticker hangs, to its release
 };

@@ -389,6 +389,17 @@ std::vector<Scenario> Scenarios()
               EXPECT_EQ(f.Page(1).stickers.size(), 1u);
           }}}});
 
+    // A key pressed again while the first press's pressed face shows came
+    // quicker than the faces can be shown: it is let go, and presses do not
+    // pile up before the mouse. A press after the face acts again.
+    table.push_back({"APressDuringAKeysPressedFaceIsLetGo",
+        [](const ProgramFolder& f) { AllHintsSeen(f); },
+        {{kStart + "key PageDown\nkey PageDown\nwait 300\nshot one.png\nkey PageDown\nwait 300\nshot two.png\n",
+          [](const ProgramFolder& f) {
+              EXPECT_LT(PageLabel(f.Shot("one.png"), 2), kSame) << "one turn for the two presses";
+              EXPECT_LT(PageLabel(f.Shot("two.png"), 0), kSame) << "the press after it turned again";
+          }}}});
+
     // A sticker still hanging at the mouse is stuck where it is whenever the
     // child leaves: another program comes to the front, the page is turned,
     // the program closes or is ended. It never stays glued to the pointer.

@@ -415,23 +415,32 @@ void ArrowPointer(cairo_t* cr, double scale)
     cairo_stroke(cr);
 }
 
-void Cursor(ArtSet& out, const char* name, const Image& img, int hx, int hy)
+// A cursor drawn at scale k of its 32-pixel grid: "Name" at 32 pixels, the
+// larger ones "Name@48", "Name@64", ... Only the first goes on the contact
+// sheet.
+void Cursor(ArtSet& out, const char* name, const Image& img, int hx, int hy, double k)
 {
-    out.resources.push_back({"CURSOR", name, 0, std::string(name) + ".cur",
-                             EncodeArgbResource(img, true, hx, hy)});
+    const int side = img.width();
+    // The hot pixel is the one under the grid's hot pixel's middle.
+    const int hotX = static_cast<int>((hx + 0.5) * k), hotY = static_cast<int>((hy + 0.5) * k);
+    const std::string label = k == 1.0 ? std::string(name) : std::string(name) + "@" + std::to_string(side);
+    out.resources.push_back({"CURSOR", label, 0, label + ".cur", EncodeArgbResource(img, true, hotX, hotY)});
+    if (k != 1.0) return;
     auto copy = std::make_shared<Image>(32, 32);
     copy->Paste(img, 0, 0);
     out.samples.push_back({"cursors", name, copy});
 }
 
-// An emoji with a thin white halo, so it reads on dark and light pages alike.
-void HaloEmoji(Image& img, const std::string& emoji, int size, double cx, double cy)
+// An emoji with a thin white halo, so it reads on dark and light pages alike;
+// size and centre on the 32-pixel grid, drawn at scale k.
+void HaloEmoji(Image& img, const std::string& emoji, int size, double cx, double cy, double k)
 {
-    Image e = RenderEmoji(emoji, size);
-    Image halo(32, 32);
-    const double x = std::round(cx - e.width() / 2.0), y = std::round(cy - e.height() / 2.0);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
+    Image e = RenderEmoji(emoji, static_cast<int>(std::lround(size * k)));
+    Image halo(img.width(), img.height());
+    const double x = std::round(cx * k - e.width() / 2.0), y = std::round(cy * k - e.height() / 2.0);
+    const int reach = std::max(1, static_cast<int>(std::lround(k)));
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
             cairo_set_source_surface(halo.cr(), e.surface(), x + dx, y + dy);
             cairo_paint(halo.cr());
         }
@@ -441,6 +450,15 @@ void HaloEmoji(Image& img, const std::string& emoji, int size, double cx, double
     img.Paste(halo, 0, 0);
     cairo_set_source_surface(img.cr(), e.surface(), x, y);
     cairo_paint(img.cr());
+}
+
+// The pointer of the tools, at scale k: the tip says where the click lands.
+void ToolPointer(cairo_t* cr, double k)
+{
+    cairo_save(cr);
+    cairo_scale(cr, k, k);
+    ArrowPointer(cr, 0.8);
+    cairo_restore(cr);
 }
 }  // namespace
 
@@ -477,43 +495,56 @@ void WriteIconFiles(const std::string& dir)
     }
 }
 
+// Every size a cursor is drawn at, as twice its scale: 32 pixels and, for
+// larger screens, half steps up to four times that (128 pixels, enough for a
+// screen of 4096 by 3072).
+constexpr int kCursorScalesTimesTwo[] = {2, 3, 4, 5, 6, 7, 8};
+
 void MakeCursorsAndIcon(ArtSet& out)
 {
-    {
-        Image c(32, 32);
-        ArrowPointer(c.cr(), 1.0);
-        Cursor(out, "ArrowCursor", c, 1, 1);
-    }
-    {
-        Image c(32, 32);
-        HaloEmoji(c, "🖐️", 28, 16, 16);
-        Cursor(out, "HandCursor", c, 15, 14);
-    }
-    {
-        Image c(32, 32);
-        HaloEmoji(c, "✊", 24, 16, 17);
-        Cursor(out, "HandCursor2", c, 15, 15);
-    }
-    {
-        Image c(32, 32);
-        HaloEmoji(c, "⏳", 28, 16, 16);
-        Cursor(out, "HourCursor", c, 16, 16);
-    }
-    {
-        // The pointer's tip says where the click lands; the badge says what it does.
-        Image c(32, 32);
-        HaloEmoji(c, "🗑️", 19, 22, 21);
-        ArrowPointer(c.cr(), 0.8);
-        Cursor(out, "RemoveCursor", c, 1, 1);
-    }
-    {
-        Image c(32, 32);
-        cairo_arc(c.cr(), 22, 22, 10, 0, 2 * M_PI);
-        SetRgb(c.cr(), 0xFFFFFF, 0.92);
-        cairo_fill(c.cr());
-        DrawFlipIcon(c.cr(), 22, 22, 17, 0x2F6DD0);
-        ArrowPointer(c.cr(), 0.8);
-        Cursor(out, "FlipCursor", c, 1, 1);
+    for (int twice : kCursorScalesTimesTwo) {
+        const double k = twice / 2.0;
+        const int side = 16 * twice;
+        {
+            Image c(side, side);
+            cairo_scale(c.cr(), k, k);
+            ArrowPointer(c.cr(), 1.0);
+            Cursor(out, "ArrowCursor", c, 1, 1, k);
+        }
+        {
+            Image c(side, side);
+            HaloEmoji(c, "🖐️", 28, 16, 16, k);
+            Cursor(out, "HandCursor", c, 15, 14, k);
+        }
+        {
+            Image c(side, side);
+            HaloEmoji(c, "✊", 24, 16, 17, k);
+            Cursor(out, "HandCursor2", c, 15, 15, k);
+        }
+        {
+            Image c(side, side);
+            HaloEmoji(c, "⏳", 28, 16, 16, k);
+            Cursor(out, "HourCursor", c, 16, 16, k);
+        }
+        {
+            // The pointer's tip says where the click lands; the badge says what it does.
+            Image c(side, side);
+            HaloEmoji(c, "🗑️", 19, 22, 21, k);
+            ToolPointer(c.cr(), k);
+            Cursor(out, "RemoveCursor", c, 1, 1, k);
+        }
+        {
+            Image c(side, side);
+            cairo_save(c.cr());
+            cairo_scale(c.cr(), k, k);
+            cairo_arc(c.cr(), 22, 22, 10, 0, 2 * M_PI);
+            SetRgb(c.cr(), 0xFFFFFF, 0.92);
+            cairo_fill(c.cr());
+            DrawFlipIcon(c.cr(), 22, 22, 17, 0x2F6DD0);
+            cairo_restore(c.cr());
+            ToolPointer(c.cr(), k);
+            Cursor(out, "FlipCursor", c, 1, 1, k);
+        }
     }
     {
         Image icon(64, 64);
