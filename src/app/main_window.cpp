@@ -8,6 +8,7 @@
 #include "app/highlight.h"
 #include "app/hints.h"
 #include "app/keyboard_play.h"
+#include "app/switch_scan.h"
 #include "app/main_loop.h"
 #include "app/page_saving.h"
 #include "app/page_window.h"
@@ -172,7 +173,9 @@ void CMainWindow::OnKeyDown(HWND window, WPARAM key)
         PostMessageA(window, WM_COMMAND, IDM_START, 0);
     if (AppState != Running) return;
     if (ActOnControlKey(window, key)) return;
-    if (g_keyboardPlay.OnKeyDown(window, key)) return;
+    if (g_switchScan.OnKeyDown(window, key)) return;
+    // While scanning the highlight is the scan's.
+    if (!g_switchScan.On() && g_keyboardPlay.OnKeyDown(window, key)) return;
     ActOnRunningKey(window, key);
 }
 

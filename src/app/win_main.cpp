@@ -6,7 +6,9 @@
 #include "app/application.h"
 #include "app/commands.h"
 #include "app/main_loop.h"
+#include "app/highlight.h"
 #include "app/keyboard_play.h"
+#include "app/switch_scan.h"
 #include "app/main_window.h"
 #include "app/page_saving.h"
 #include "app/quit_guard.h"
@@ -51,6 +53,7 @@ void RedrawPage(HWND pageWindow)
     if (g_pApplication) {
         g_quitGuard.Poll(g_pApplication->getHWnd());
         g_keyboardPlay.Poll(g_pApplication->getHWnd());
+        g_switchScan.Poll(g_pApplication->getHWnd());
     }
 }
 
@@ -77,6 +80,10 @@ void ConnectDocumentAndView(HWND mainWindow)
     // The print command prints the page as the view composes it.
     SetPrintedPageView(&g_animView);
     SetIdleRedraw(RedrawPage);
+    // The ring and the scanning start afresh with every run.
+    g_highlight.Reset();
+    g_keyboardPlay.Reset();
+    g_switchScan.Configure();
     // The session may end by taking the display away: the page as it is
     // goes to the disk first.
     ResetPageSaving();

@@ -188,4 +188,86 @@ TEST(KeyboardPlay, TheRingHidesAtTheNextMouseMove)
     EXPECT_NE(folder.Shot("hidden.png").Pixel(kOnPageRing.x, kOnPageRing.y), kRingBand);
 }
 
+// ------------------------------------------------------------ switch scanning
+
+// The page's 4 by 3 grid has cells of 211 by 196; the cell in row 1,
+// column 2 spans x 422 to 633 and y 196 to 392 of the page, and its own
+// 4 by 3 grid's cell in row 1, column 1 spans x 474 to 527, y 261 to 326.
+constexpr int kInnerLeft = 474, kInnerRight = 527, kInnerTop = 261, kInnerBottom = 326;
+
+void ExpectCentreInTheChosenCell(const PageFile& page)
+{
+    ASSERT_EQ(page.stickers.size(), 1u);
+    const Sticker& s = page.stickers[0];
+    EXPECT_EQ(s.index, 0);
+    const Picture picture = DataPicture(StickerImageTable[0]);
+    const int x = s.x + picture.width / 2, y = s.y + picture.height / 2;
+    EXPECT_GE(x, kInnerLeft);
+    EXPECT_LT(x, kInnerRight);
+    EXPECT_GE(y, kInnerTop);
+    EXPECT_LT(y, kInnerBottom);
+}
+
+// With one switch the highlight rests 1000 ms on each step; a press half way
+// through the k-th step after the last press (or the start) chooses it.
+std::string PressAtStep(int k)
+{
+    return "wait " + std::to_string(k * 1000 + 500) + "\nkey Space\n";
+}
+
+TEST(SwitchScanning, OneSwitchPlacesAStickerInTheChosenCellOfTheGridInsideTheChosenCell)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    // Space starts; then the left column (the second group), its first
+    // sticker, page row 1, column 2, inner row 1, inner column 1.
+    const std::string script = "key Space\n" + PressAtStep(1) + PressAtStep(0) + PressAtStep(1) + PressAtStep(2) +
+                               PressAtStep(1) + PressAtStep(1) + "wait 1500\n";
+    ASSERT_EQ(folder.Run(script, "script.txt", "", "--set scan=one --set scan-interval=1000").status, 0);
+    ExpectCentreInTheChosenCell(folder.Page(1));
+}
+
+TEST(SwitchScanning, TwoSwitchesOneSteppingOneChoosingPlaceTheStickerTheSame)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    // Space chooses, Return steps: no timer, however long the waits.
+    const std::string script = "key Space\nwait 5000\nkey Return\nkey Space\nkey Space\nwait 5000\n"
+                               "key Return\nkey Space\nkey Return\nkey Return\nkey Space\n"
+                               "key Return\nkey Space\nkey Return\nkey Space\nwait 1500\n";
+    ASSERT_EQ(folder.Run(script, "script.txt", "", "--set scan=two").status, 0);
+    ExpectCentreInTheChosenCell(folder.Page(1));
+}
+
+TEST(SwitchScanning, EveryLevelsBackStepLeadsUpAndTheKeysCanBeSwapped)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    // Return chooses, Space steps. Into the page's rows, out again by
+    // their back step, then on to the left column and as before.
+    const std::string path = "key Return\nwait 100\n"
+                             "key Space\nkey Space\nkey Space\nkey Space\nkey Return\n"   // the page
+                             "key Space\nkey Space\nkey Space\nkey Return\n"              // its rows' back step
+                             "key Space\nkey Space\nkey Return\n"                         // page, top bar, left column
+                             "key Return\n"                                               // its first sticker
+                             "key Space\nkey Return\nkey Space\nkey Space\nkey Return\n"
+                             "key Space\nkey Return\nkey Space\nkey Return\nwait 1500\n";
+    ASSERT_EQ(folder.Run(path, "script.txt", "", "--set scan=two --set scan-keys=return-space").status, 0);
+    ExpectCentreInTheChosenCell(folder.Page(1));
+}
+
+TEST(SwitchScanning, NothingIsEverChosenWithoutAPress)
+{
+    for (const char* mode : {"one", "two"}) {
+        ProgramFolder folder;
+        AllHintsSeen(folder);
+        ASSERT_EQ(folder.Run("key Space\nwait 120000\n", "script.txt", "",
+                             std::string("--set scan=") + mode + " --set scan-interval=300")
+                      .status,
+                  0);
+        EXPECT_TRUE(folder.Page(1).stickers.empty()) << mode;
+        EXPECT_TRUE(folder.Traced("sound ").empty()) << mode << ": no button was pressed";
+    }
+}
+
 }  // namespace
