@@ -19,9 +19,10 @@ install(DIRECTORY ${PLUMWIK_RUN_DIR}/data3 DESTINATION ${PLUMWIK_SHARE_DIR}
         FILES_MATCHING PATTERN "*.dat")
 install(FILES ${PLUMWIK_RUN_DIR}/Plumwik3.mid DESTINATION ${PLUMWIK_SHARE_DIR})
 
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/${PLUMWIK_APP_ID}.desktop
+# The desktop entry and the metainfo with their translations (po/CMakeLists.txt).
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${PLUMWIK_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/${PLUMWIK_APP_ID}.metainfo.xml
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${PLUMWIK_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/plumwik.6
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
