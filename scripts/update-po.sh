@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the template of every translatable text, po/plumwik.pot, from the
 # sources: the words the art generator draws into pictures (the texts given to
-# Dialog, Words and DrawText, and any marked N_("...")), the desktop entry and
-# the metainfo. Then merges it into every po/LANG.po, so a new text shows up
+# Dialog, Words and DrawText, and any marked N_("...")), the stickers' names
+# (NC_("sticker", "...")), the desktop entry and the metainfo. Then merges it into every po/LANG.po, so a new text shows up
 # there untranslated (the catalogue test names it until it is translated).
 #   scripts/update-po.sh             refresh po/plumwik.pot and merge the catalogues
 #   scripts/update-po.sh --pot FILE  only write the template to FILE
@@ -20,8 +20,8 @@ trap 'rm -f "$tmp"' EXIT
 common=(--from-code=UTF-8 --add-location=file --sort-by-file --package-name=Plumwik
         --package-version=3.0 --msgid-bugs-address=plumwik@localhost -o "$tmp")
 xgettext "${common[@]}" --language=C++ --add-comments=TRANSLATORS: \
-  --keyword=Dialog:4 --keyword=Words:2 --keyword=DrawText:2 --keyword=N_ \
-  tools/artgen/*.cpp
+  --keyword=Dialog:4 --keyword=Words:2 --keyword=DrawText:2 --keyword=N_ --keyword=NC_:1c,2 \
+  tools/artgen/*.cpp src/audio/sticker_names.cpp
 sed -i 's/^"Content-Type: text\/plain; charset=CHARSET\\n"/"Content-Type: text\/plain; charset=UTF-8\\n"/' "$tmp"
 xgettext "${common[@]}" --join-existing --language=Desktop \
   --keyword=Name --keyword=GenericName --keyword=Comment --keyword=Keywords \
@@ -38,5 +38,5 @@ if [ "$merge" = 1 ]; then
   for lang in $(grep -v '^#' po/LINGUAS); do
     msgmerge --quiet --update --backup=none --add-location=file po/"$lang".po "$out"
   done
-  echo "po/plumwik.pot and $(grep -vc '^#' po/LINGUAS) catalogues updated"
+  echo "po/plumwik.pot and $(grep -v '^#' po/LINGUAS | wc -w) catalogues updated"
 fi

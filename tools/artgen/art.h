@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include "settings/message_catalogue.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -97,28 +99,20 @@ int DrawText(cairo_t* cr, const std::string& text, double x, double y, double w,
 int MeasureText(const std::string& text, double w, const TextStyle& st);
 
 // ---- Words in other languages ----
-// A compiled message catalogue (msgfmt's format): the translation of each
-// text, or the text itself when the catalogue has none.
-class Catalogue {
-public:
-    static Catalogue Read(const std::string& path);  // throws when the file is damaged
-    const std::string& Translate(const std::string& text) const;
-    size_t size() const { return texts_.size(); }
-private:
-    std::map<std::string, std::string> texts_;
-};
+// The catalogue of a language (msgfmt's file); throws when it is damaged.
+MessageCatalogue ReadCatalogue(const std::string& path);
 
 // A language the pictures are drawn in: its code ("de", "zh_CN"), its
 // catalogue and, for scripts the picture fonts lack, the family drawing them.
 class Language {
 public:
-    Language(std::string code, Catalogue catalogue);
+    Language(std::string code, MessageCatalogue catalogue);
     const std::string& code() const { return code_; }
     const std::string& family() const { return family_; }
-    const Catalogue& catalogue() const { return catalogue_; }
+    const MessageCatalogue& catalogue() const { return catalogue_; }
 private:
     std::string code_, family_;
-    Catalogue catalogue_;
+    MessageCatalogue catalogue_;
 };
 
 // While a scope lives, DrawText and MeasureText on this thread draw the

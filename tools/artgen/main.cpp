@@ -171,7 +171,7 @@ int main(int argc, char** argv)
 
         std::vector<art::Language> languages;
         for (auto& [code, catalogue] : args.languages) {
-            languages.emplace_back(code, art::Catalogue::Read(catalogue));
+            languages.emplace_back(code, art::ReadCatalogue(catalogue));
             if (!languages.back().family().empty()) art::RequireFontFamily(languages.back().family());
         }
         std::vector<std::map<std::string, std::vector<uint8_t>>> translated(languages.size());

@@ -6,7 +6,6 @@
 
 #include <pango/pangocairo.h>
 
-#include <cstring>
 #include <stdexcept>
 
 namespace art {
@@ -25,58 +24,16 @@ const ScriptFont kScriptFonts[] = {
     {"zh_CN", "WenQuanYi Micro Hei"},
 };
 
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at, bool swapped)
-{
-    uint32_t v = uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-    if (swapped) v = __builtin_bswap32(v);
-    return v;
-}
-
-// One string of a table: (length, offset) at entry, checked against the file.
-std::string TableString(const std::vector<uint8_t>& b, uint32_t table, uint32_t index, bool swapped,
-                        const std::string& path)
-{
-    const uint64_t entry = uint64_t(table) + uint64_t(index) * 8;
-    if (entry + 8 > b.size()) throw std::runtime_error(path + ": string table past the end");
-    const uint32_t length = Get32(b, size_t(entry), swapped), offset = Get32(b, size_t(entry) + 4, swapped);
-    if (uint64_t(offset) + length >= b.size()) throw std::runtime_error(path + ": string past the end");
-    return std::string(reinterpret_cast<const char*>(b.data()) + offset, length);
-}
-
 }  // namespace
 
-Catalogue Catalogue::Read(const std::string& path)
+MessageCatalogue ReadCatalogue(const std::string& path)
 {
-    const std::vector<uint8_t> b = ReadWholeFile(path);
-    if (b.size() < 28) throw std::runtime_error(path + ": not a message catalogue");
-    bool swapped;
-    if (Get32(b, 0, false) == 0x950412DEu)
-        swapped = false;
-    else if (Get32(b, 0, true) == 0x950412DEu)
-        swapped = true;
-    else
-        throw std::runtime_error(path + ": not a message catalogue");
-    const uint32_t count = Get32(b, 8, swapped), originals = Get32(b, 12, swapped),
-                   translations = Get32(b, 16, swapped);
-    if (count > b.size() / 16) throw std::runtime_error(path + ": more strings than the file holds");
-    Catalogue c;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::string id = TableString(b, originals, i, swapped, path);
-        std::string text = TableString(b, translations, i, swapped, path);
-        // The header (empty id) and plural forms are not words of a picture.
-        if (id.empty() || id.find('\0') != std::string::npos) continue;
-        if (!text.empty()) c.texts_[id] = text.substr(0, text.find('\0'));
-    }
-    return c;
+    MessageCatalogue catalogue;
+    if (!catalogue.Load(path)) throw std::runtime_error(path + ": not a message catalogue");
+    return catalogue;
 }
 
-const std::string& Catalogue::Translate(const std::string& text) const
-{
-    auto it = texts_.find(text);
-    return it == texts_.end() ? text : it->second;
-}
-
-Language::Language(std::string code, Catalogue catalogue) : code_(std::move(code)), catalogue_(std::move(catalogue))
+Language::Language(std::string code, MessageCatalogue catalogue) : code_(std::move(code)), catalogue_(std::move(catalogue))
 {
     for (const ScriptFont& f : kScriptFonts)
         if (code_ == f.language) family_ = f.family;
