@@ -46,6 +46,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont | sf2-soundfont-gm")
+# The spoken names: espeak-ng is loaded when the first name is said, so
+# dpkg-shlibdeps cannot see it; the library and its voices are named here.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libespeak-ng1, espeak-ng-data")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -9,6 +9,7 @@
 #include "app/main_loop.h"
 #include "app/page_window.h"
 #include "audio/sound_effect.h"
+#include "audio/sticker_names.h"
 #include "diagnostics/log.h"
 #include "picker/catalogue.h"
 #include "picker/screens.h"
@@ -265,6 +266,9 @@ LRESULT CMainWindow::OnSticker(HWND window, int stickerId)
         SetButtonPushed(g_mainScreen.ButtonWindow(g_mainScreen.m_nSticker), TRUE);
     g_mainScreen.m_nSticker = stickerId;
     CSoundEffect peel(window, kPeelSound);
+    const int index = StickerCatalogueIndex(g_mainScreen.m_nCategory - IDM_CATEGORY_FIRST + 1,
+                                            stickerId - IDM_STICKER_FIRST + 1);
+    SayStickerName(index);
     ShowHintOnce(window, &bShowNewStkr, "NewStkrDialogBkg");
 
     HWND page = PageWindow();
@@ -272,8 +276,6 @@ LRESULT CMainWindow::OnSticker(HWND window, int stickerId)
         POINT mouse{};
         GetCursorPos(&mouse);
         ScreenToClient(page, &mouse);
-        const int index = StickerCatalogueIndex(g_mainScreen.m_nCategory - IDM_CATEGORY_FIRST + 1,
-                                                stickerId - IDM_STICKER_FIRST + 1);
         CSprite* sticker = g_animDoc.NewSticker(StickerImageTable[index], index, mouse);
         if (sticker) g_animView.BeginPlacement(page, mouse.x, mouse.y, sticker);
     }

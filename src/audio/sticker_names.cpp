@@ -7,6 +7,7 @@
 #include "settings/message_catalogue.h"
 #include "imaging/file.h"
 #include "platform/files.h"
+#include "platform/speech.h"
 
 #include <mutex>
 
@@ -94,6 +95,8 @@ const char* const kStickerNames[kStickerNameCount] = {
 
 }  // namespace
 
+bool g_bSpeakNames = false;
+
 const char* StickerName(int index)
 {
     if (index < 0 || index >= kStickerNameCount) return nullptr;
@@ -117,4 +120,10 @@ const MessageCatalogue& ProgramCatalogue()
         catalogue.Load(plat::HostPath(CFileManager::MakePath(name.c_str()).c_str()));
     });
     return catalogue;
+}
+
+void SayStickerName(int index)
+{
+    if (!g_bSpeakNames || !StickerName(index)) return;
+    plat::Speak(PictureLanguage(), StickerNameIn(ProgramCatalogue(), index));
 }

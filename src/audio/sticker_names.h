@@ -7,6 +7,14 @@ class MessageCatalogue;
 
 constexpr int kStickerNameCount = 224;
 
+// Whether taking a sticker says its name (--speak); off, the program sounds
+// as it always did.
+extern bool g_bSpeakNames;
+
+// Says the name of the sticker of a catalogue index in the program's
+// language, when the names are to be said.
+void SayStickerName(int index);
+
 // The English name of the sticker of a catalogue index (0 to 223), or null.
 const char* StickerName(int index);
 // The name in a catalogue's language; English where it has none.

@@ -1,8 +1,10 @@
-// plumwik-headless [--trace FILE] [--print-to DIR] SCRIPT: runs the program on
-// the headless backend, driven by a script of input lines
+// plumwik-headless [--trace FILE] [--print-to DIR] [--speak] SCRIPT: runs the
+// program on the headless backend, driven by a script of input lines
 // (docs/headless-script.md); with --print-to it has a test printer whose
-// sheets land in DIR as PNG files.
+// sheets land in DIR as PNG files; with --speak the stickers' names are said
+// (the trace shows "speak LANG NAME").
 #include "app/win_main.h"
+#include "audio/sticker_names.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/test_printer.h"
@@ -33,12 +35,19 @@ struct Arguments {
     std::string script;
     std::string trace;   // empty: none from the start
     std::string printTo; // empty: no printer
+    bool speak = false;
 };
 
 bool ParseArguments(int argc, char** argv, Arguments* out)
 {
     int i = 1;
-    while (i < argc && (std::strcmp(argv[i], "--trace") == 0 || std::strcmp(argv[i], "--print-to") == 0)) {
+    for (;;) {
+        if (i < argc && std::strcmp(argv[i], "--speak") == 0) {
+            out->speak = true;
+            ++i;
+            continue;
+        }
+        if (i >= argc || (std::strcmp(argv[i], "--trace") != 0 && std::strcmp(argv[i], "--print-to") != 0)) break;
         if (i + 1 >= argc || argv[i + 1][0] == 0) return false;
         (std::strcmp(argv[i], "--trace") == 0 ? out->trace : out->printTo) = argv[i + 1];
         i += 2;
@@ -88,7 +97,7 @@ int main(int argc, char** argv)
 {
     Arguments arguments;
     if (!ParseArguments(argc, argv, &arguments)) {
-        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] [--print-to DIR] SCRIPT\n");
+        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] [--print-to DIR] [--speak] SCRIPT\n");
         return kExitBadScript;
     }
     std::string text;
@@ -105,6 +114,7 @@ int main(int argc, char** argv)
     }
 
     plat::headless::Reset();
+    g_bSpeakNames = arguments.speak;
     if (!arguments.printTo.empty()) {
         std::error_code folderError;
         std::filesystem::create_directories(arguments.printTo, folderError);

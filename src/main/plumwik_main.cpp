@@ -1,6 +1,7 @@
 // plumwik: the program on the desktop (sdl backend), full screen, or in a
 // window of the screen's size with --window.
 #include "app/win_main.h"
+#include "audio/sticker_names.h"
 #include "platform/backend.h"
 #include "platform/resource_table.h"
 #include "platform/resources.h"
@@ -29,8 +30,9 @@ void AskForADesktopDisplay()
 
 void PrintUsage(FILE* to)
 {
-    std::fprintf(to, "usage: plumwik [--window]\n"
-                     "  --window   run in a 1024 by 768 window instead of the whole screen\n");
+    std::fprintf(to, "usage: plumwik [--window] [--speak]\n"
+                     "  --window   run in a 1024 by 768 window instead of the whole screen\n"
+                     "  --speak    say each sticker's name when it is taken from its button\n");
 }
 
 }  // namespace
@@ -41,6 +43,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) {
             windowed = true;
+        } else if (std::strcmp(argv[i], "--speak") == 0) {
+            g_bSpeakNames = true;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             PrintUsage(stdout);
             return 0;

@@ -1,5 +1,7 @@
 #include "platform/backend.h"
 
+#include "platform/speech.h"
+
 #include <cstring>
 
 namespace plat {
@@ -36,6 +38,8 @@ const BackendOps* StartBackend(const char* name, int width, int height)
 
 void StopBackend()
 {
+    // A name still being made would be handed to a closed sound output.
+    StopSpeech();
     if (g_current && g_current->Shutdown) g_current->Shutdown();
     g_current = nullptr;
 }

@@ -147,6 +147,13 @@ struct BackendOps {
     const ThreadClockOps* threadClock;
     void (*RecordMidi)(uint32_t message);
     void (*RecordMidiReset)();
+
+    // Speech (platform/speech.h). AnnounceSpeech: a name about to be said,
+    // for a backend that records the program (UI thread). PlayVoice: the
+    // spoken samples, interleaved 16-bit stereo at the synthesizer's rate,
+    // for the sound output (speech thread). Null: not offered.
+    void (*AnnounceSpeech)(const char* language, const char* text);
+    void (*PlayVoice)(const int16_t* samples, size_t count);
 };
 
 // The display modes a backend's EnterFullScreen takes: the size of the screen

@@ -120,6 +120,7 @@ TEST(Package, TheDebianPackageHoldsTheProgramAndItsDataAndNeedsOnlyRuntimeLibrar
     for (const char* library : {"libc6", "libsdl2-2.0-0", "libstdc++6", "libcups2", "libgtk-3-0", "libfluidsynth3"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
     EXPECT_NE(depends.find("timgm6mb-soundfont | sf2-soundfont-gm"), std::string::npos) << depends;
+    EXPECT_NE(depends.find("libespeak-ng1, espeak-ng-data"), std::string::npos) << "speech: " << depends;
     // The pictures were drawn at build time: no font is needed to run.
     for (const char* buildOnly : {"fonts-", "-dev"})
         EXPECT_EQ(depends.find(buildOnly), std::string::npos) << buildOnly << " in " << depends;

@@ -209,12 +209,14 @@ public:
     OptionsFile Options() const { return ReadOptionsFile(Path("options3.dta")); }
 
     // Runs the script (its text) with the trace from the first instant in
-    // trace.txt; a run's status and what it printed on standard error.
-    RunResult Run(const std::string& script, const std::string& scriptName = "script.txt") const
+    // trace.txt, and the runner's options before it; a run's status and what
+    // it printed on standard error.
+    RunResult Run(const std::string& script, const std::string& scriptName = "script.txt",
+                  const std::string& options = "") const
     {
         Write(scriptName, script);
         std::string command = "cd '" + m_root.string() + "' && '" PLUMWIK_HEADLESS_PATH "' --trace trace.txt " +
-                              scriptName + " >stdout.txt 2>stderr.txt";
+                              options + " " + scriptName + " >stdout.txt 2>stderr.txt";
         int raw = std::system(command.c_str());
         RunResult result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

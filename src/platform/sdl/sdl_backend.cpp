@@ -898,6 +898,8 @@ const BackendOps kSdlBackend = {
     nullptr,   // other threads wait in real time
     nullptr,   // MIDI plays through the synthesizer
     nullptr,
+    nullptr,   // nothing to record of speech
+    sdl::PlayVoice,
 };
 
 }  // namespace plat

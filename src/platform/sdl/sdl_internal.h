@@ -65,6 +65,7 @@ bool WindowManagerRuns(SDL_Window* window);
 // the one sound output and starts the synthesizer beside start-up.
 void StartAudio();
 void PlayWave(const uint8_t* data, size_t size);
+void PlayVoice(const int16_t* samples, size_t count);
 void StopWave();
 void Beep(UINT type);
 void CloseAudio();
