@@ -97,6 +97,9 @@ struct TextStyle {
 };
 int DrawText(cairo_t* cr, const std::string& text, double x, double y, double w, const TextStyle& st);
 int MeasureText(const std::string& text, double w, const TextStyle& st);
+// How many texts DrawText has drawn on this thread: a picture maker that drew
+// none has no words, and its picture serves every language.
+int TextsDrawn();
 
 // ---- Words in other languages ----
 // The catalogue of a language (msgfmt's file); throws when it is damaged.

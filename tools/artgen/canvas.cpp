@@ -350,8 +350,15 @@ PangoLayout* MakeLayout(cairo_t* cr, const std::string& text, double w, const Te
 }
 }  // namespace
 
+namespace {
+thread_local int t_textsDrawn = 0;
+}
+
+int TextsDrawn() { return t_textsDrawn; }
+
 int DrawText(cairo_t* cr, const std::string& text, double x, double y, double w, const TextStyle& st)
 {
+    ++t_textsDrawn;
     PangoLayout* layout = MakeLayout(cr, text, w, st);
     int lw, lh;
     pango_layout_get_pixel_size(layout, &lw, &lh);
