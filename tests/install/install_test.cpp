@@ -64,6 +64,8 @@ std::vector<std::string> InstalledFiles()
         "share/plumwik/data3/p0000.dat",
         "share/plumwik/data3/de/NewStkrDialogBkg.dat",   // the pictures with words in other languages
         "share/plumwik/data3/ar/OKButtonUp.dat",
+        "share/plumwik/data3/de/plumwik.mo",    // the stickers' names
+        "share/locale/de/LC_MESSAGES/plumwik.mo",   // the catalogue the metainfo names
         "share/plumwik/screenshots/page.png",   // the software centre's screenshots
         "share/plumwik/screenshots/hint.png",
         "share/applications/" + kAppId + ".desktop",

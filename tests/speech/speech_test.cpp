@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -91,21 +93,36 @@ TEST(SpeechFormat, MonoAtTheVoicesRateBecomesStereoAtTheOutputsRate)
     EXPECT_EQ(out[4], 1000);
 }
 
-class Speech : public testing_support::HeadlessTest {};
+struct Spoken {
+    const char* language;   // empty: English
+    const char* name;
+};
+
+void PrintTo(const Spoken& s, std::ostream* os) { *os << (*s.language ? s.language : "en"); }
+
+class Speech : public testing_support::HeadlessTest, public ::testing::WithParamInterface<Spoken> {};
 
 // The voices come from the system's espeak-ng; the name's samples reach the
 // backend from the speech thread, not from the caller.
-TEST_F(Speech, ANameReachesTheSoundOutputFromTheSpeechThread)
+TEST_P(Speech, ANameReachesTheSoundOutputFromTheSpeechThread)
 {
     const size_t before = plat::headless::VoiceSamplesReceived();
-    plat::Speak("de", "Hund");
+    plat::Speak(GetParam().language, GetParam().name);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (plat::headless::VoiceSamplesReceived() == before && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const size_t samples = plat::headless::VoiceSamplesReceived() - before;
-    // "Hund" lasts a good fraction of a second: far more than a tenth of one, in stereo.
+    // A word lasts a good fraction of a second: far more than a tenth of one, in stereo.
     EXPECT_GT(samples, static_cast<size_t>(plat::synth::kSampleRate / 10 * 2));
     EXPECT_EQ(samples % 2, 0u);
 }
+
+// Every language of the catalogues has its voice.
+INSTANTIATE_TEST_SUITE_P(Voices, Speech,
+    ::testing::Values(Spoken{"", "dog"}, Spoken{"de", "Hund"}, Spoken{"fr", "chien"}, Spoken{"es", "perro"},
+                      Spoken{"it", "cane"}, Spoken{"pt", "cão"}, Spoken{"nl", "hond"}, Spoken{"pl", "piesek"},
+                      Spoken{"sv", "hund"}, Spoken{"tr", "köpek"}, Spoken{"ru", "собачка"}, Spoken{"ar", "كلب"},
+                      Spoken{"zh_CN", "小狗"}),
+    [](const auto& info) { return std::string(*info.param.language ? info.param.language : "en"); });
 
 }  // namespace
