@@ -1,6 +1,6 @@
-// The words of the pictures in other languages: catalogues compiled by
-// msgfmt from po/LANG.po, read here, and a per-thread current language that
-// the text-drawing path consults, so every picture drawn with words is
+// The words of the pictures in other languages: the catalogues msgfmt
+// compiles from po/LANG.po, and a per-thread current language that the
+// text-drawing path consults, so every picture drawn with words is
 // translated without its maker knowing.
 #include "art.h"
 
