@@ -19,7 +19,11 @@ tmp="$(mktemp)"
 trap 'rm -f "$tmp"' EXIT
 common=(--from-code=UTF-8 --add-location=file --sort-by-file --package-name=Plumwik
         --package-version=3.0 --msgid-bugs-address=plumwik@localhost -o "$tmp")
-xgettext "${common[@]}" --language=C++ --add-comments=TRANSLATORS: \
+# The about picture's dialog has no words of its own (Dialog's text is ""):
+# xgettext's warning about that empty text is no news.
+quiet_empty() { grep -v -e 'Empty msgid' -e 'reserved by GNU gettext' -e 'returns the header entry' \
+  -e 'meta information, not the empty string' >&2 || true; }
+xgettext "${common[@]}" --language=C++ --add-comments=TRANSLATORS: 2> >(quiet_empty) \
   --keyword=Dialog:4 --keyword=Words:2 --keyword=DrawText:2 --keyword=N_ --keyword=NC_:1c,2 \
   tools/artgen/*.cpp src/audio/sticker_names.cpp
 sed -i 's/^"Content-Type: text\/plain; charset=CHARSET\\n"/"Content-Type: text\/plain; charset=UTF-8\\n"/' "$tmp"
