@@ -37,7 +37,6 @@ struct Espeak {
     decltype(&espeak_SetSynthCallback) SetSynthCallback = nullptr;
     decltype(&espeak_SetVoiceByName) SetVoiceByName = nullptr;
     decltype(&espeak_Synth) Synth = nullptr;
-    decltype(&espeak_Terminate) Terminate = nullptr;
 };
 
 struct Request {
@@ -93,10 +92,9 @@ private:
             }
             SayNow(request, generation);
         }
-        if (m_loaded && m_espeak.Terminate) m_espeak.Terminate();
-        m_loaded = false;
-        if (m_library) dlclose(m_library);
-        m_library = nullptr;
+        // The library stays loaded and initialised for the next thread:
+        // espeak_Terminate can hang waiting for espeak-ng's own thread when it
+        // comes soon after espeak_Initialize.
     }
 
     bool Load()
@@ -113,7 +111,7 @@ private:
         const bool found = find(m_espeak.Initialize, "espeak_Initialize") &&
                            find(m_espeak.SetSynthCallback, "espeak_SetSynthCallback") &&
                            find(m_espeak.SetVoiceByName, "espeak_SetVoiceByName") &&
-                           find(m_espeak.Synth, "espeak_Synth") && find(m_espeak.Terminate, "espeak_Terminate");
+                           find(m_espeak.Synth, "espeak_Synth");
         if (!found) {
             std::fprintf(stderr, "plumwik: no speech, the names are not said: %s lacks espeak_Synth\n", LibraryName());
             return false;
@@ -183,7 +181,8 @@ private:
     bool m_failed = false;              // guarded by m_lock: said once, silent from then on
     std::thread m_thread;
 
-    // The speech thread's own.
+    // The speech thread's own, kept from one thread to the next (each starts
+    // after the one before was joined).
     void* m_library = nullptr;
     Espeak m_espeak;
     bool m_loaded = false;
