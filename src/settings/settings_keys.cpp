@@ -28,6 +28,8 @@ const std::vector<KeySpec>& Keys()
         {"drag", ValueKind::Choice, "hold|click", 0, 0, "hold",
          "a placed sticker moves while the button is held (hold), or a click picks it up and the next puts it down (click)"},
         {"pointer", ValueKind::Choice, "normal|big", 0, 0, "normal", "every pointer at its usual size (normal) or twice as big (big)"},
+        {"speak", ValueKind::Choice, "on|off", 0, 0, "off",
+         "say each sticker's name, in the program's language, when it is taken from its button (with espeak-ng)"},
     };
     return kKeys;
 }

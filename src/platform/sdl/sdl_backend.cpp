@@ -985,6 +985,8 @@ const BackendOps kSdlBackend = {
     nullptr,   // MIDI plays through the synthesizer
     nullptr,
     sdl::SetSoundLevels,
+    nullptr,   // nothing to record of speech
+    sdl::PlayVoice,
 };
 
 }  // namespace plat
