@@ -182,4 +182,16 @@ TEST(SdlPointer, TheCursorScaleIsThePicturesToTheNearestHalfStep)
     }
 }
 
+TEST(SdlMapping, TheBigPointersArtGrowsWithThePictureUpToTheLargestArt)
+{
+    struct Case {
+        int screen, art, shown;
+    } cases[] = {
+        {2, 2, 2}, {3, 2, 3}, {8, 2, 8},   // the usual pointer: the picture's scale
+        {2, 4, 4}, {3, 4, 6}, {4, 4, 8},   // the big one: twice that
+        {6, 4, 8},                          // no art is larger than four times the grid
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::sdl::CursorArtTimesTwo(c.screen, c.art), c.shown) << c.screen << " " << c.art;
+}
+
 }  // namespace

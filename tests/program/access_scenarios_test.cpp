@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,28 @@ TEST(SwitchScanning, NothingIsEverChosenWithoutAPress)
         EXPECT_TRUE(folder.Page(1).stickers.empty()) << mode;
         EXPECT_TRUE(folder.Traced("sound ").empty()) << mode << ": no button was pressed";
     }
+}
+
+// ------------------------------------------------------------ the big pointer
+
+TEST(BigPointer, EveryCursorIsTheArtDrawnAtTwiceItsSize)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    PutPage(folder, 1, {Centred(0, {300, 300})});
+    const std::string script = kStart + "move 600 500\nmove 300 300\npress left\nmove 320 320\nrelease left\nkey R\nwait 200\n";
+    ASSERT_EQ(folder.Run(script, "script.txt", "", "--set pointer=big").status, 0);
+    const std::vector<std::string> cursors = folder.Traced("cursor ");
+    for (const char* name : {"ArrowCursor", "HandCursor", "HandCursor2", "RemoveCursor"})
+        EXPECT_NE(std::find(cursors.begin(), cursors.end(), std::string("cursor ") + name + "@64"), cursors.end()) << name;
+    for (const std::string& line : cursors)
+        EXPECT_TRUE(line.find("@64") != std::string::npos || line == "cursor hidden" || line == "cursor shown") << line;
+
+    ProgramFolder usual;
+    AllHintsSeen(usual);
+    ASSERT_EQ(usual.Run(kStart + "move 600 500\n").status, 0);
+    const std::vector<std::string> plain = usual.Traced("cursor ");
+    EXPECT_NE(std::find(plain.begin(), plain.end(), "cursor ArrowCursor"), plain.end());
 }
 
 }  // namespace

@@ -172,4 +172,11 @@ int CursorScaleTimesTwo(const Letterbox& box, int screenWidth)
     return static_cast<int>(std::clamp<long>(nearest, 2, kLargest));
 }
 
+int CursorArtTimesTwo(int screenTimesTwo, int artTimesTwo)
+{
+    constexpr int kLargest = 8;
+    const int wanted = screenTimesTwo * artTimesTwo / 2;
+    return std::clamp(wanted, 2, std::max(kLargest, artTimesTwo));
+}
+
 }  // namespace plat::sdl
