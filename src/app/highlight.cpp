@@ -1,12 +1,9 @@
 #include "app/highlight.h"
 
 #include "app/app_globals.h"
-#include "imaging/dib.h"
 #include "picker/screens.h"
 #include "platform/gdi.h"
 #include "view/anim_view.h"
-
-#include <algorithm>
 
 CHighlight g_highlight;
 
@@ -22,7 +19,7 @@ COLORREF Band(RingStyle style)
     return style == RingStyle::Back ? kBackBand : kFocusBand;
 }
 
-// The colour of ring pixel row/column d counted from the outer edge.
+// The colour of the ring's d-th line from its outer edge.
 COLORREF RingColour(int d, RingStyle style)
 {
     return d == 0 || d == kRingWidth - 1 ? kEdge : Band(style);
@@ -129,30 +126,10 @@ void CHighlight::AfterMainPainted(HDC dc) const
     if (m_where == Where::Area) PaintRing(dc, m_rect, m_style);
 }
 
-// Straight into the buffer's pixels, clipped to the area being composed.
-void CHighlight::ComposeOnPage(CDIB* buffer, const RECT& clip) const
+void CHighlight::AfterPageRedrawn(HWND pageWindow) const
 {
-    if (m_where != Where::Page || !buffer) return;
-    for (int d = 0; d < kRingWidth; ++d) {
-        const COLORREF colour = RingColour(d, m_style);
-        const BYTE blue = static_cast<BYTE>(colour >> 16), green = static_cast<BYTE>(colour >> 8),
-                   red = static_cast<BYTE>(colour);
-        const RECT r{m_rect.left + d, m_rect.top + d, m_rect.right - d, m_rect.bottom - d};
-        auto put = [&](int x, int y) {
-            if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
-            BYTE* p = buffer->PixelAddress(x, y);
-            if (!p) return;
-            p[0] = blue;
-            p[1] = green;
-            p[2] = red;
-        };
-        for (int x = std::max(r.left, clip.left); x < std::min(r.right, clip.right); ++x) {
-            put(x, r.top);
-            put(x, r.bottom - 1);
-        }
-        for (int y = std::max(r.top, clip.top); y < std::min(r.bottom, clip.bottom); ++y) {
-            put(r.left, y);
-            put(r.right - 1, y);
-        }
-    }
+    if (m_where != Where::Page || !pageWindow) return;
+    HDC dc = GetDC(pageWindow);
+    PaintRing(dc, m_rect, m_style);
+    if (dc) ReleaseDC(pageWindow, dc);
 }

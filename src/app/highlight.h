@@ -3,15 +3,14 @@
 // every face, frame and page. It stands on a button (drawn into the button
 // over its face), around an area of the main window (the page, a group of
 // buttons; drawn on the frame, which the buttons and the page cover), or on
-// an area of the page (composed into the page with the stickers). A second
+// an area of the page (drawn over the page window after each redraw, so
+// that neither a print nor a saved picture of the page holds it). A second
 // colour marks a scanning "back" step.
 #pragma once
 
 #include "platform/types.h"
 #include "platform/controls.h"
 #include "platform/user.h"
-
-class CDIB;
 
 enum class RingStyle { Focus, Back };
 
@@ -29,10 +28,11 @@ public:
     int ButtonId() const { return m_where == Where::Button ? m_id : 0; }
 
     // The hooks where the screen paints: a button's face has just been drawn,
-    // the main window has just painted, the page is being composed.
+    // the main window has just painted, the page window has been brought up
+    // to date (the idle turn).
     void AfterButtonDrawn(const DRAWITEMSTRUCT* item) const;
     void AfterMainPainted(HDC dc) const;
-    void ComposeOnPage(CDIB* buffer, const RECT& clip) const;
+    void AfterPageRedrawn(HWND pageWindow) const;
 
     // Forgets the ring without drawing (a new run, tests).
     void Reset();

@@ -51,6 +51,7 @@ bool StartProgramBackend()
 void RedrawPage(HWND pageWindow)
 {
     g_animView.Redraw(pageWindow);
+    g_highlight.AfterPageRedrawn(pageWindow);
     if (g_pApplication) {
         g_quitGuard.Poll(g_pApplication->getHWnd());
         g_keyboardPlay.Poll(g_pApplication->getHWnd());

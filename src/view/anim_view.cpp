@@ -1,6 +1,5 @@
 #include "view/anim_view.h"
 
-#include "app/highlight.h"
 #include "app/hints.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
@@ -43,8 +42,6 @@ void CAnimView::Compose(const RECT* area)
         const RECT r = sprite->GetRect();
         if (r.left < clip.right && clip.left < r.right && r.top < clip.bottom && clip.top < r.bottom) sprite->Draw(buffer, &clip);
     }
-    // Switch scanning's highlight of a part of the page lies over the stickers.
-    g_highlight.ComposeOnPage(buffer, clip);
 }
 
 // The document has just cleared the page for a new background: a sticker

@@ -222,10 +222,14 @@ TEST(SwitchScanning, OneSwitchPlacesAStickerInTheChosenCellOfTheGridInsideTheCho
     AllHintsSeen(folder);
     // Space starts; then the left column (the second group), its first
     // sticker, page row 1, column 2, inner row 1, inner column 1.
-    const std::string script = "key Space\n" + PressAtStep(1) + PressAtStep(0) + PressAtStep(1) + PressAtStep(2) +
-                               PressAtStep(1) + PressAtStep(1) + "wait 1500\n";
+    // The ring stands on the cell when it is chosen.
+    const std::string script = "key Space\n" + PressAtStep(1) + PressAtStep(0) + PressAtStep(1) +
+                               "wait 2500\nshot cell.png\nkey Space\n" + PressAtStep(1) + PressAtStep(1) + "wait 1500\n";
     ASSERT_EQ(folder.Run(script, "script.txt", "", "--set scan=one --set scan-interval=1000").status, 0);
     ExpectCentreInTheChosenCell(folder.Page(1));
+    const Picture cell = folder.Shot("cell.png");
+    EXPECT_EQ(cell.Pixel(kPageLeft + 422 + 3, kPageTop + 300), kRingBand) << "the cell's left edge";
+    EXPECT_NE(cell.Pixel(kPageLeft + 211 + 3, kPageTop + 300), kRingBand) << "not the cell before it";
 }
 
 TEST(SwitchScanning, TwoSwitchesOneSteppingOneChoosingPlaceTheStickerTheSame)
