@@ -11,6 +11,7 @@
 #include "platform/types.h"
 #include "platform/controls.h"
 #include "platform/user.h"
+#include "view/page_wnd_proc.h"
 
 enum class RingStyle { Focus, Back };
 
@@ -50,6 +51,10 @@ private:
 
 // The ring's width in pixels: a dark edge, the bright band, a dark edge.
 constexpr int kRingWidth = 8;
+
+// The page's ring: on the frame, just outside the page.
+constexpr RECT kRingAroundPage{kPageLeft - kRingWidth - 1, kPageTop - kRingWidth - 1,
+                               kPageLeft + kPageWidth + kRingWidth + 1, kPageTop + kPageHeight + kRingWidth + 1};
 
 // Paints a ring of kRingWidth inside the rectangle.
 void PaintRing(HDC dc, const RECT& outer, RingStyle style);

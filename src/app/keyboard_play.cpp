@@ -19,9 +19,6 @@ namespace {
 
 constexpr int kStep = 16;
 constexpr int kSmallStep = 4;
-// The page's ring lies on the frame just outside the page.
-constexpr RECT kPageRing{kPageLeft - kRingWidth - 1, kPageTop - kRingWidth - 1, kPageLeft + kPageWidth + kRingWidth + 1,
-                         kPageTop + kPageHeight + kRingWidth + 1};
 
 bool IsDown(int vk)
 {
@@ -118,7 +115,7 @@ void CKeyboardPlay::StepRing(HWND mainWindow, int direction)
 void CKeyboardPlay::ShowRing(HWND mainWindow)
 {
     if (RingOnPage()) {
-        g_highlight.AroundArea(mainWindow, kPageRing);
+        g_highlight.AroundArea(mainWindow, kRingAroundPage);
         PointerTo(m_pagePointer);
     } else {
         g_highlight.OnButton(mainWindow, m_order[static_cast<size_t>(m_at)]);

@@ -23,9 +23,6 @@ constexpr int kPageGroup = 4;
 constexpr int kColumns = 4;
 constexpr int kRows = 3;
 
-// The page's ring lies on the frame just outside the page.
-constexpr RECT kPageRing{kPageLeft - kRingWidth - 1, kPageTop - kRingWidth - 1, kPageLeft + kPageWidth + kRingWidth + 1,
-                         kPageTop + kPageHeight + kRingWidth + 1};
 
 int GroupOf(const ButtonRecord& record)
 {
@@ -182,7 +179,7 @@ void CSwitchScan::Show(HWND mainWindow)
     const bool back = OnBack();
     switch (m_level) {
     case Level::Groups:
-        if (m_item == kPageGroup) g_highlight.AroundArea(mainWindow, kPageRing);
+        if (m_item == kPageGroup) g_highlight.AroundArea(mainWindow, kRingAroundPage);
         else g_highlight.AroundArea(mainWindow, AroundButtons(m_groups[static_cast<size_t>(m_item)]));
         return;
     case Level::Buttons:
@@ -190,12 +187,26 @@ void CSwitchScan::Show(HWND mainWindow)
         else g_highlight.OnButton(mainWindow, m_groups[static_cast<size_t>(m_group)][static_cast<size_t>(m_item)]);
         return;
     case Level::Rows:
-        if (back) g_highlight.AroundArea(mainWindow, kPageRing, RingStyle::Back);
+        if (back) g_highlight.AroundArea(mainWindow, kRingAroundPage, RingStyle::Back);
         else g_highlight.OnPage(mainWindow, PageArea(m_level, m_item));
         return;
-    case Level::Columns: g_highlight.OnPage(mainWindow, back ? Row(RECT{0, 0, kPageWidth, kPageHeight}, m_row) : PageArea(m_level, m_item), back ? RingStyle::Back : RingStyle::Focus); return;
-    case Level::InnerRows: g_highlight.OnPage(mainWindow, back ? PageArea(Level::Columns, m_column) : PageArea(m_level, m_item), back ? RingStyle::Back : RingStyle::Focus); return;
-    case Level::InnerColumns: g_highlight.OnPage(mainWindow, back ? PageArea(Level::InnerRows, m_innerRow) : PageArea(m_level, m_item), back ? RingStyle::Back : RingStyle::Focus); return;
+    case Level::Columns:
+    case Level::InnerRows:
+    case Level::InnerColumns:
+        // The back step rings what the level lies in: the row, the cell, the small row.
+        if (back) g_highlight.OnPage(mainWindow, Container(), RingStyle::Back);
+        else g_highlight.OnPage(mainWindow, PageArea(m_level, m_item));
+        return;
+    }
+}
+
+RECT CSwitchScan::Container() const
+{
+    switch (m_level) {
+    case Level::Columns: return PageArea(Level::Rows, m_row);
+    case Level::InnerRows: return PageArea(Level::Columns, m_column);
+    case Level::InnerColumns: return PageArea(Level::InnerRows, m_innerRow);
+    default: return RECT{0, 0, kPageWidth, kPageHeight};
     }
 }
 

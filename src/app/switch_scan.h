@@ -41,6 +41,7 @@ private:
     void Back(HWND mainWindow);
     void PickButton(HWND mainWindow);
     RECT PageArea(Level level, int item) const;   // page pixels
+    RECT Container() const;                       // the page area the level's items lie in
 
     Mode m_mode = Mode::Off;
     DWORD m_intervalMs = 1500;
