@@ -180,6 +180,17 @@ TEST(KeyboardPlay, EscapePutsAHangingStickerBackAndUpAndDownTurnPagesWhileTheRin
     EXPECT_EQ(folder.Page(2).stickers.size(), 1u) << "Down with the ring on a button turned the page";
 }
 
+TEST(KeyboardPlay, EscapePutsACarriedStickerBackWhereItWas)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    PutPage(folder, 1, {Centred(0, kPointerStart)});
+    ASSERT_EQ(folder.Run(kStart + kToPage + "key Return\nwait 50\n" + Repeat("key Right", 3) + "key Escape\nwait 1500\n").status, 0);
+    const PageFile page = folder.Page(1);
+    ASSERT_EQ(page.stickers.size(), 1u);
+    ExpectAt(page.stickers[0], Centred(0, kPointerStart), "back in its place");
+}
+
 TEST(KeyboardPlay, TheRingHidesAtTheNextMouseMove)
 {
     ProgramFolder folder;
