@@ -191,6 +191,25 @@ TEST(KeyboardPlay, EscapePutsACarriedStickerBackWhereItWas)
     ExpectAt(page.stickers[0], Centred(0, kPointerStart), "back in its place");
 }
 
+TEST(KeyboardPlay, TheRingLeavesEachButtonAsItWasAndWrapsFromThePageToTheFirstButton)
+{
+    ProgramFolder folder;
+    AllHintsSeen(folder);
+    // The door (the first stop), then the first category, then round the
+    // page back to the door.
+    ASSERT_EQ(folder.Run(kStart + "wait 200\nshot plain.png\nkey Tab\nshot door.png\nkey Tab\nshot left.png\n" +
+                         Repeat("key Tab", 44) + "shot again.png\n")
+                  .status,
+              0);
+    const Picture plain = folder.Shot("plain.png"), door = folder.Shot("door.png"), left = folder.Shot("left.png"),
+                  again = folder.Shot("again.png");
+    // The door's button is 128 by 50 at (13, 20).
+    EXPECT_EQ(door.Pixel(13 + 3, 20 + 25), kRingBand);
+    EXPECT_EQ(MeanDifference(left, plain, 13, 20, 128, 50), 0.0) << "the door's face as it was";
+    EXPECT_EQ(again.Pixel(13 + 3, 20 + 25), kRingBand);
+    EXPECT_EQ(MeanDifference(again, plain, kPageLeft - 10, kPageTop, 10, 300), 0.0) << "the page's ring is gone";
+}
+
 TEST(KeyboardPlay, TheRingHidesAtTheNextMouseMove)
 {
     ProgramFolder folder;
