@@ -110,11 +110,12 @@ TEST(KeyboardPlay, WithoutAMouseAStickerIsChosenPlacedMovedFlippedRemovedAndTheP
 {
     ProgramFolder folder;
     AllHintsSeen(folder);
-    // Choose the first category (its button, the second stop), then the
+    // Choose the second category (its button, the third stop), then its
     // first sticker: it hangs at the page pointer, which five steps right
     // take 80 pixels on, and Return sticks it there.
+    const int chosen = kItemsPerCategory;   // category 2, item 1
     const Spot placed{kPointerStart.x + 80, kPointerStart.y};
-    ASSERT_EQ(folder.Run(kStart + "key Tab\nkey Tab\nkey Return\nwait 200\n" + Repeat("key Tab", 13) +
+    ASSERT_EQ(folder.Run(kStart + Repeat("key Tab", 3) + "key Return\nwait 200\n" + Repeat("key Tab", 12) +
                          "shot ring.png\nkey Return\nwait 50\n" + Repeat("key Right", 5) + "shot page.png\n" +
                          "key Return\nwait 1500\n")
                   .status,
@@ -123,7 +124,8 @@ TEST(KeyboardPlay, WithoutAMouseAStickerIsChosenPlacedMovedFlippedRemovedAndTheP
     EXPECT_EQ(folder.Shot("page.png").Pixel(kOnPageRing.x, kOnPageRing.y), kRingBand);
     PageFile page = folder.Page(1);
     ASSERT_EQ(page.stickers.size(), 1u);
-    ExpectAt(page.stickers[0], Centred(0, placed), "placed at the pointer");
+    ExpectAt(page.stickers[0], Centred(chosen, placed), "placed at the pointer");
+    EXPECT_NE(IndexOf(folder.Traced("sound "), "SelectWAVE"), -1) << "the category button's sound";
 
     // Picked up with Return, carried 48 left and (Shift: small steps) 4 down,
     // put down with Space. Down moves the pointer: the page stays.
@@ -134,7 +136,7 @@ TEST(KeyboardPlay, WithoutAMouseAStickerIsChosenPlacedMovedFlippedRemovedAndTheP
               0);
     page = folder.Page(1);
     ASSERT_EQ(page.stickers.size(), 1u);
-    ExpectAt(page.stickers[0], Centred(0, moved), "moved by the arrows");
+    ExpectAt(page.stickers[0], Centred(chosen, moved), "moved by the arrows");
 
     // The menu key flips the sticker under the pointer; Shift+Return too.
     const std::string toMoved = kToPage + Repeat("key Right", 2) + "key Shift+Down\n";
