@@ -25,7 +25,7 @@ TEST(SdlKeys, KeysTheProgramUsesMapToTheirCodes)
         {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_SPACE, 32}, {SDLK_ESCAPE, 27}, {SDLK_PAGEUP, 33},
         {SDLK_PAGEDOWN, 34}, {SDLK_UP, 38}, {SDLK_DOWN, 40}, {SDLK_LEFT, 37}, {SDLK_RIGHT, 39},
         {SDLK_a, 65}, {SDLK_q, 81}, {SDLK_z, 90}, {SDLK_0, 48}, {SDLK_9, 57}, {SDLK_F1, 112}, {SDLK_F4, 115},
-        {SDLK_LSHIFT, 16}, {SDLK_RCTRL, 17}, {SDLK_TAB, 9}, {SDLK_APPLICATION, 0x5D},
+        {SDLK_LSHIFT, 16}, {SDLK_RCTRL, 17}, {SDLK_TAB, 9}, {SDLK_APPLICATION, 0x5D}, {SDLK_MENU, 0x5D},
     };
     for (const auto& c : cases) EXPECT_EQ(VirtualKeyFor(c.key), c.vk) << SDL_GetKeyName(c.key);
 }

@@ -20,7 +20,7 @@ constexpr KeyPair kKeys[] = {
     {SDLK_ESCAPE, 27},    {SDLK_SPACE, 32},    {SDLK_PAGEUP, 33},   {SDLK_PAGEDOWN, 34},
     {SDLK_END, 35},       {SDLK_HOME, 36},     {SDLK_LEFT, 37},     {SDLK_UP, 38},
     {SDLK_RIGHT, 39},     {SDLK_DOWN, 40},     {SDLK_INSERT, 45},   {SDLK_DELETE, 46},
-    {SDLK_APPLICATION, 0x5D},
+    {SDLK_APPLICATION, 0x5D}, {SDLK_MENU, 0x5D},
 };
 
 // A pointer over the letterbox bars (or captured outside the window) lies
