@@ -262,6 +262,11 @@ void CAnimView::ForgetHeldSticker()
 void CAnimView::TakeBackHeldSticker(HWND window)
 {
     if (!m_dragging) return;
+    // A sticker carried by clicks goes back where it lay.
+    if (m_carried) {
+        PutCarriedBack(window);
+        return;
+    }
     CSprite* held = m_pDragSprite;
     const bool placing = g_cursorSet.IsPlacing() != 0;
     Drop(window, true, !placing);
@@ -276,10 +281,6 @@ void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
     WriteLog("CAnimView::OnRButtonDown");
     if (m_dragging) {
         if (keys & MK_LBUTTON) return;   // the right button does nothing during a drag
-        if (m_carried) {
-            PutCarriedBack(window);
-            return;
-        }
         TakeBackHeldSticker(window);
         return;
     }

@@ -59,17 +59,19 @@ TEST(CarryByClick, AClickPicksAPlacedStickerUpItFollowsThePointerAndTheNextClick
     EXPECT_NE(IndexOf(std::vector<std::string>(trace.begin() + peel, trace.end()), "StickWAVE"), -1);
 }
 
-TEST(CarryByClick, ARightClickPutsTheCarriedStickerBackWhereItWas)
+TEST(CarryByClick, ARightClickOrAnUndoPutsTheCarriedStickerBackWhereItWas)
 {
-    ProgramFolder folder;
-    AllHintsSeen(folder);
-    PutPage(folder, 1, {Centred(0, {300, 300})});
-    const std::string script = kStart + MoveTo({300, 300}) + "click left\nwait 50\n" + MoveTo({600, 450}) +
-                               "wait 50\nclick right\nwait 50\n" + MoveTo({700, 500}) + "wait 1500\n";
-    ASSERT_EQ(folder.Run(script, "script.txt", "", kCarryByClick).status, 0);
-    const PageFile page = folder.Page(1);
-    ASSERT_EQ(page.stickers.size(), 1u);
-    ExpectAt(page.stickers[0], Centred(0, {300, 300}), "back in its place, not flipped");
+    for (const char* takeBack : {"click right", "key Ctrl+Z"}) {
+        ProgramFolder folder;
+        AllHintsSeen(folder);
+        PutPage(folder, 1, {Centred(0, {300, 300})});
+        const std::string script = kStart + MoveTo({300, 300}) + "click left\nwait 50\n" + MoveTo({600, 450}) +
+                                   "wait 50\n" + takeBack + "\nwait 50\n" + MoveTo({700, 500}) + "wait 1500\n";
+        ASSERT_EQ(folder.Run(script, "script.txt", "", kCarryByClick).status, 0);
+        const PageFile page = folder.Page(1);
+        ASSERT_EQ(page.stickers.size(), 1u) << takeBack;
+        ExpectAt(page.stickers[0], Centred(0, {300, 300}), takeBack);
+    }
 }
 
 TEST(CarryByClick, WithTheUsualSettingAClickLeavesTheStickerWhereItIs)
