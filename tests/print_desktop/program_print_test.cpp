@@ -73,6 +73,32 @@ protected:
 
     void Xdotool(const std::string& arguments) { ASSERT_EQ(m_x.Run("xdotool " + arguments), 0) << arguments; }
 
+    // Past the title screen, with a sticker placed on the page.
+    void StartAndPlaceASticker()
+    {
+        const unsigned long window = WaitForWindow(kTitle);
+        ASSERT_NE(window, 0u) << Dump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Xdotool("windowfocus " + std::to_string(window));
+        Xdotool("key Return");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Sticker button 1 of category 1, then a click on the page.
+        Xdotool("mousemove 45 139 click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Xdotool("mousemove 500 400");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Xdotool("click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+
+    // The stickers in the first page's file; -1 when there is none.
+    int SavedStickers() const
+    {
+        std::error_code error;
+        const auto size = fs::file_size(m_folder / "save3" / "page01.sav", error);
+        return error ? -1 : static_cast<int>((size - 16) / 20);
+    }
+
     PrivateCups m_cups;
     TempRuntimeFolder m_runtime;
     XSession m_x;
@@ -83,19 +109,7 @@ protected:
 TEST_F(ProgramPrintOnDesktop, ThePageOnScreenComesOutOfTheDefaultQueueFramedAndCentred)
 {
     ProgramProcess program(m_folder);
-    const unsigned long window = WaitForWindow(kTitle);
-    ASSERT_NE(window, 0u) << Dump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Xdotool("windowfocus " + std::to_string(window));
-    Xdotool("key Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // Sticker button 1 of category 1, then a click on the page.
-    Xdotool("mousemove 45 139 click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Xdotool("mousemove 500 400");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Xdotool("click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(StartAndPlaceASticker());
     std::vector<uint8_t> screen;
     ASSERT_TRUE(m_x.Screenshot(&screen));
 
@@ -165,6 +179,24 @@ TEST_F(ProgramPrintOnDesktop, ThePageOnScreenComesOutOfTheDefaultQueueFramedAndC
     int code = -1;
     ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
     EXPECT_EQ(code, 0);
+}
+
+// The end request of the desktop (SIGTERM at log-out) while the print
+// dialog stands: the dialog counts as cancelled and the program closes in
+// order, the page kept, nothing printed.
+TEST_F(ProgramPrintOnDesktop, AnEndRequestWhileTheDialogStandsClosesTheProgramInOrder)
+{
+    ProgramProcess program(m_folder);
+    ASSERT_NO_FATAL_FAILURE(StartAndPlaceASticker());
+    Xdotool("key P");
+    ASSERT_NE(WaitForWindow("Print"), 0u) << Dump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    program.Signal(SIGTERM);
+    int code = -1;
+    ASSERT_TRUE(program.WaitForExit(kWait, &code)) << "the program did not end\n" << Dump();
+    EXPECT_EQ(code, 0) << Dump();
+    EXPECT_EQ(SavedStickers(), 1);
+    EXPECT_TRUE(QueueJobs().empty());
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ std::string ProgramFolder()
 // beside the program, and where the build put it, the last only for a
 // program that runs from its build tree: an installed program never loads
 // code from a build folder that may not even be the user's.
+PlumwikPrintDialogCancelFunction g_cancelDialog = nullptr;
+
 PlumwikPrintDialogFunction LoadDialog()
 {
     static bool tried = false;
@@ -60,6 +62,8 @@ PlumwikPrintDialogFunction LoadDialog()
             continue;
         }
         function = reinterpret_cast<PlumwikPrintDialogFunction>(dlsym(module, PLUMWIK_PRINT_DIALOG_ENTRY));
+        g_cancelDialog =
+            reinterpret_cast<PlumwikPrintDialogCancelFunction>(dlsym(module, PLUMWIK_PRINT_DIALOG_CANCEL_ENTRY));
         if (function) break;
         dlclose(module);
     }
@@ -125,10 +129,14 @@ bool PrintDialog(PrintDialogRequest* request)
     if (!show) return false;
     State& state = TheState();
     PlumwikPrintChoice choice = ChoiceFrom(*request);
+    // The program is being ended: no dialog is shown, and one standing is
+    // cancelled.
+    if (!InProcessDialogOpening(g_cancelDialog)) return false;
     // The pointer must be free to reach the dialog.
     if (state.window) SDL_SetWindowMouseRect(state.window, nullptr);
     const bool wasActive = state.lastActive == 1;
     const int answer = show(&choice);
+    const bool ended = BoxClosed();
     if (state.window && state.haveClip) ApplyClip();
     if (state.window && state.shown) Focus();
     if (wasActive) {
@@ -138,7 +146,7 @@ bool PrintDialog(PrintDialogRequest* request)
     // Where the dialog stood the window shows the page again.
     Redraw();
     if (answer < 0) std::fprintf(stderr, "print dialog: the desktop's print dialog could not be shown\n");
-    if (answer != 1) return false;
+    if (ended || answer != 1) return false;
     TakeChoice(choice, request);
     return true;
 }
