@@ -61,6 +61,7 @@ int main(int argc, char** argv)
 #endif
     AskForADesktopDisplay();
     plat::SetSdlWindowed(windowed);
+    plat::IgnoreEndSignalsAfterSdlStop();
     SetProgramBackend("sdl");
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWNORMAL);
     plat::StopBackend();

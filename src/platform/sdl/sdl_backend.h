@@ -13,4 +13,10 @@ extern const BackendOps kSdlBackend;
 // program out). Full screen then succeeds without changing the window.
 void SetSdlWindowed(bool windowed);
 
+// For a program that ends when the backend stops: SIGTERM and SIGINT are
+// ignored from the backend's stop on, so an end request that comes while the
+// program is closing anyway cannot cut the close short or change its exit
+// status. (Otherwise the dispositions from before the start come back.)
+void IgnoreEndSignalsAfterSdlStop();
+
 }  // namespace plat

@@ -6,6 +6,7 @@
 // it, queues the quit event and, while a box stands, ends the box's process
 // (or cancels the print dialog, which runs in this process), so the box
 // counts as cancelled and the program closes in order.
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
 
 #include <atomic>
@@ -36,6 +37,7 @@ std::atomic<bool> g_boxEnded{false};
 // Set while the standing box is a dialog of this process, not a child process.
 std::atomic<void (*)()> g_cancelDialog{nullptr};
 struct sigaction g_previous[2];
+std::atomic<bool> g_ignoreAfterRemoval{false};
 
 void OnEndSignal(int)
 {
@@ -116,7 +118,10 @@ void InstallEndSignals()
 void RemoveEndSignals()
 {
     if (!g_installed.exchange(false)) return;
-    for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], &g_previous[i], nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], g_ignoreAfterRemoval ? &ignore : &g_previous[i], nullptr);
 }
 
 bool EndWasRequested()
@@ -153,3 +158,12 @@ bool InProcessDialogOpening(void (*cancel)())
 }
 
 }  // namespace plat::sdl
+
+namespace plat {
+
+void IgnoreEndSignalsAfterSdlStop()
+{
+    sdl::g_ignoreAfterRemoval = true;
+}
+
+}  // namespace plat
