@@ -341,6 +341,8 @@ maybe_end() {
 # only in the churn lane (the long lane presses Return instead).
 one_event() {
   local roll=$((RANDOM % 1000))
+  # What was done when, to find the input that led to a failure.
+  echo "$(date +%s) $roll" >> "$LANE_DIR/events.txt"
   if [ "$roll" -lt 300 ]; then
     random_point; xdo mousemove "$X" "$Y"
   elif [ "$roll" -lt 500 ]; then
