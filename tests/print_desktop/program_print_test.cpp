@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <ostream>
 #include <thread>
 
 #ifdef PLUMWIK_PROGRAM_PATH
@@ -204,6 +205,21 @@ TEST_F(ProgramPrintOnDesktop, AnEndRequestWhileTheDialogStandsClosesTheProgramIn
 // on, the page is kept, and the screen shows the page as it was.
 enum class PrintLoss { ServerStoppedBeforeThePrintKey, ServerStoppedWhileTheDialogStands, QueueRemovedWhileTheDialogStands };
 
+const char* NameOf(PrintLoss loss)
+{
+    switch (loss) {
+    case PrintLoss::ServerStoppedBeforeThePrintKey: return "ServerStoppedBeforeThePrintKey";
+    case PrintLoss::ServerStoppedWhileTheDialogStands: return "ServerStoppedWhileTheDialogStands";
+    default: return "QueueRemovedWhileTheDialogStands";
+    }
+}
+
+// Test names and failures show the case by its name.
+void PrintTo(PrintLoss loss, std::ostream* out)
+{
+    *out << NameOf(loss);
+}
+
 class ProgramPrintSystemLoss : public ProgramPrintOnDesktop, public ::testing::WithParamInterface<PrintLoss> {
 protected:
     void Lose()
@@ -276,13 +292,7 @@ INSTANTIATE_TEST_SUITE_P(PrintSystem, ProgramPrintSystemLoss,
                          ::testing::Values(PrintLoss::ServerStoppedBeforeThePrintKey,
                                            PrintLoss::ServerStoppedWhileTheDialogStands,
                                            PrintLoss::QueueRemovedWhileTheDialogStands),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case PrintLoss::ServerStoppedBeforeThePrintKey: return "ServerStoppedBeforeThePrintKey";
-                             case PrintLoss::ServerStoppedWhileTheDialogStands: return "ServerStoppedWhileTheDialogStands";
-                             default: return "QueueRemovedWhileTheDialogStands";
-                             }
-                         });
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <thread>
 
@@ -45,6 +46,12 @@ struct LossCase {
     const char* failureLine;
     bool pageDrawn;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const LossCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::function<void()> g_inDialog;
 
