@@ -16,8 +16,8 @@
 # - "long" keeps one copy running for the whole run, so its memory shows how
 #   a copy left running all afternoon behaves: its resident memory is sampled
 #   every 10 s and, after its first 5 minutes, may grow by at most 2 MB per
-#   hour (the least-squares slope of the samples; judged once 10 minutes of
-#   samples follow the first 5).
+#   hour (from the median of the next 5 minutes' samples to that of the last
+#   5 minutes'; judged once 10 minutes of samples follow the first 5).
 # At the end both copies get SIGTERM and their files are checked.
 #
 # Prints how far each lane has got every minute; exit status 1 on any crash,
@@ -34,6 +34,7 @@ SCREEN_W=1280
 SCREEN_H=1024
 GROWTH_LIMIT_MB_PER_HOUR=2
 WARM_UP_S=300
+MEMORY_WINDOW_S=300
 JUDGED_AFTER_S=600
 
 for tool in Xvfb openbox xdotool xmessage xprop; do
@@ -51,9 +52,10 @@ BUILD="$(cd "$BUILD" && pwd)"
 PROGRAM="$BUILD/src/main/plumwik"
 CHECKER="$BUILD/tests/monkey/plumwik-monkey"
 source "$ROOT/scripts/sanitizer_env.sh"
-# A small quarantine of freed blocks: the default (256 MB) fills over hours
-# and would read as growth of the program's own memory.
-export ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16"
+# A small quarantine of freed blocks (the default, 256 MB, fills over hours),
+# and free memory given back to the system as the program's own allocator
+# does: otherwise both read as growth of the program's memory.
+export ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16:allocator_release_to_os_interval_ms=1000"
 
 HOME_PDF="$(getent passwd "$(id -u)" | cut -d: -f6)/PDF"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/plumwik-desktop-monkey-XXXXXX")"
@@ -390,16 +392,29 @@ sample_rss() {
   RSS_NOW=$rss
 }
 
-# The copy's resident memory at its 5th minute and now, and its growth per
-# hour after the 5th minute as the least-squares slope, in MB.
+# The median resident memory (kB) of the copy's samples from $1 to $2 s.
+median_rss() {
+  awk -v from="$1" -v to="$2" '$1 >= from && $1 < to { print $2 }' "$LANE_DIR/rss-copy.txt" | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
+}
+
+# The copy's resident memory after its first 5 minutes and at the end, each
+# the median of 5 minutes of samples (a print's raster, there for a moment,
+# does not count), and the growth per hour between them, in MB; whether the
+# samples reach far enough to be judged. "none" when they do not reach two
+# such windows after the first 5 minutes.
 memory_figures() {
-  awk -v warm="$WARM_UP_S" -v judged="$JUDGED_AFTER_S" '
-    $1 >= warm { if (!n) first = $2; n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2; last = $2; span = $1 - warm }
-    END {
-      if (n < 3) { print "none"; exit }
-      slope = (n * sxy - sx * sy) / (n * sxx - sx * sx)
-      printf "%.1f %.1f %.2f %d\n", first / 1024, last / 1024, slope * 3600 / 1024, (span >= judged ? 1 : 0)
-    }' "$LANE_DIR/rss-copy.txt"
+  local last first final
+  last=$(awk 'END { print $1 + 0 }' "$LANE_DIR/rss-copy.txt")
+  if [ "$last" -lt $((WARM_UP_S + 2 * MEMORY_WINDOW_S)) ]; then
+    echo none
+    return 0
+  fi
+  first=$(median_rss "$WARM_UP_S" $((WARM_UP_S + MEMORY_WINDOW_S)))
+  final=$(median_rss $((last - MEMORY_WINDOW_S)) $((last + 1)))
+  awk -v a="$first" -v b="$final" -v t="$((last - MEMORY_WINDOW_S - WARM_UP_S))" -v judged="$JUDGED_AFTER_S" \
+    -v span="$((last - WARM_UP_S))" \
+    'BEGIN { printf "%.1f %.1f %.2f %d\n", a / 1024, b / 1024, (b - a) / 1024 * 3600 / t, (span >= judged ? 1 : 0) }'
 }
 
 run_lane() {
