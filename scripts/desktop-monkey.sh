@@ -7,18 +7,23 @@
 # program knows or may come to know, Alt+Tab to a second window and back,
 # minimising and restoring, and a second copy started now and then.
 #
-# Two lanes run side by side, each on an X server, in a folder and with a
+# Three lanes run side by side, each on an X server, in a folder and with a
 # runtime folder of its own:
 # - "churn" also ends the program in every way a desktop does (SIGTERM, the
 #   window manager's close, the Q key) and starts it again; after each end
 #   the exit status is 0 and the pages and the options file are checked
 #   (whole, valid, at most 100 stickers a page).
-# - "long" keeps one copy running for the whole run, so its memory shows how
-#   a copy left running all afternoon behaves: its resident memory is sampled
-#   every 10 s and, after its first 5 minutes, may grow by at most 2 MB per
-#   hour (from the median of the next 5 minutes' samples to that of the last
-#   5 minutes'; judged once 10 minutes of samples follow the first 5).
-# At the end both copies get SIGTERM and their files are checked.
+# - "long" keeps one sanitized copy running for the whole run, as a copy left
+#   running all afternoon.
+# - "memory" does the same with the program as users run it (the normal
+#   build, PLUMWIK_BUILD or build): the sanitizers' own allocator keeps
+#   filling its size classes for the better part of an hour, which would read
+#   as growth of the program's memory. Its resident memory is sampled every
+#   10 s and, after its first 5 minutes, may grow by at most 2 MB per hour
+#   (from the median of the next 5 minutes' samples to that of the last 5
+#   minutes'; judged once 10 minutes of samples follow the first 5). The
+#   long lane's figures are shown beside them.
+# At the end every copy gets SIGTERM and its files are checked.
 #
 # Prints how far each lane has got every minute; exit status 1 on any crash,
 # hang at an end, sanitizer report, invalid file or memory growth over the
@@ -49,13 +54,13 @@ if [ -z "${PLUMWIK_MONKEY_BUILD:-}" ]; then
   build_sanitized "$NORMAL" "$BUILD" > /dev/null
 fi
 BUILD="$(cd "$BUILD" && pwd)"
-PROGRAM="$BUILD/src/main/plumwik"
+SANITIZED_PROGRAM="$BUILD/src/main/plumwik"
+NORMAL_PROGRAM="$(cd "$NORMAL" && pwd)/src/main/plumwik"
 CHECKER="$BUILD/tests/monkey/plumwik-monkey"
 source "$ROOT/scripts/sanitizer_env.sh"
-# A small quarantine of freed blocks (the default, 256 MB, fills over hours),
-# and free memory given back to the system as the program's own allocator
-# does: otherwise both read as growth of the program's memory.
-export ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16:allocator_release_to_os_interval_ms=1000"
+# A smaller quarantine of freed blocks than the default 256 MB, which a copy
+# running for an hour fills: the machine runs other work beside the monkey.
+export ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16"
 
 HOME_PDF="$(getent passwd "$(id -u)" | cut -d: -f6)/PDF"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/plumwik-desktop-monkey-XXXXXX")"
@@ -238,13 +243,13 @@ to_screen() {
   Y=$((32 + $2 * 5 / 4))
 }
 
-# Positions: anywhere on the screen, but in the long lane never on the quit
-# button (the page's top-left corner).
+# Positions: anywhere on the screen, but outside the churn lane never on the
+# quit button (the page's top-left corner).
 random_point() {
   while :; do
     X=$((RANDOM % SCREEN_W))
     Y=$((RANDOM % SCREEN_H))
-    [ "$LANE" = long ] && [ "$X" -lt 190 ] && [ "$Y" -lt 135 ] && continue
+    [ "$LANE" != churn ] && [ "$X" -lt 190 ] && [ "$Y" -lt 135 ] && continue
     return 0
   done
 }
@@ -255,14 +260,14 @@ page_point() {
 }
 
 # A point in the frame around the picture page, where the sticker and
-# category buttons are; in the long lane never the quit button.
+# category buttons are; outside the churn lane never the quit button.
 frame_point() {
   local x y
   while :; do
     x=$((RANDOM % 1024))
     y=$((RANDOM % 768))
     [ "$x" -ge 90 ] && [ "$x" -lt 934 ] && [ "$y" -ge 90 ] && [ "$y" -lt 678 ] && continue
-    [ "$LANE" = long ] && [ "$x" -lt 150 ] && [ "$y" -lt 80 ] && continue
+    [ "$LANE" != churn ] && [ "$x" -lt 150 ] && [ "$y" -lt 80 ] && continue
     to_screen "$x" "$y"
     return 0
   done
@@ -340,7 +345,7 @@ maybe_end() {
 }
 
 # One event of the mix, by weights in thousandths; the ends of the program
-# only in the churn lane (the long lane presses Return instead).
+# only in the churn lane (the others press Return instead).
 one_event() {
   local roll=$((RANDOM % 1000))
   # What was done when, to find the input that led to a failure.
@@ -367,7 +372,7 @@ one_event() {
     minimise_and_restore
   elif [ "$roll" -lt 970 ]; then
     second_copy
-  elif [ "$LANE" = long ] || [ $((RANDOM % 2)) -eq 0 ]; then
+  elif [ "$LANE" != churn ] || [ $((RANDOM % 2)) -eq 0 ]; then
     xdo key Return
   elif [ "$roll" -lt 980 ]; then
     kill -TERM "$PID"; restart_after "SIGTERM"
@@ -421,6 +426,8 @@ run_lane() {
   LANE="$1"
   LANE_DIR="$WORK/$LANE"
   RANDOM="$2"
+  PROGRAM="$SANITIZED_PROGRAM"
+  [ "$LANE" = memory ] && PROGRAM="$NORMAL_PROGRAM"
   PID="" SECOND_PID="" OTHER_PID="" WM_PID="" XVFB_PID="" WIN=""
   PRINT_SYSTEM=none CUPS_PORT="" PRINT_TOGGLES=0 PRINTED_PAGES=0
   EVENTS=0 RESTARTS=0 ENDS=0 SECOND_COPIES=0 FILE_CHECKS=0 MOST_STICKERS=0 RSS_NOW=0
@@ -485,6 +492,8 @@ trap run_cleanup EXIT
 LANE_PIDS+=($!)
 (run_lane long $((SEED * 2 + 1))) &
 LANE_PIDS+=($!)
+(run_lane memory $((SEED * 2 + 2))) &
+LANE_PIDS+=($!)
 
 failed=0
 for _ in "${LANE_PIDS[@]}"; do
@@ -495,7 +504,7 @@ for _ in "${LANE_PIDS[@]}"; do
 done
 if [ "$failed" -ne 0 ]; then
   run_cleanup
-  for lane in churn long; do
+  for lane in churn long memory; do
     if [ -f "$WORK/$lane/failed" ]; then
       echo "desktop-monkey: lane $lane (seed $SEED): $(cat "$WORK/$lane/failed"); its folder: $WORK/$lane" >&2
       grep -hE -A30 'Sanitizer|runtime error:' "$WORK/$lane"/stderr*.txt 2> /dev/null | head -60 >&2 || true
@@ -511,23 +520,30 @@ trap - EXIT
 status=0
 elapsed=$(( $(date +%s) - STARTED ))
 read -r c_events c_restarts c_second c_checks c_most c_printed c_toggles _ < "$WORK/churn/summary"
-read -r l_events l_restarts l_second l_checks l_most l_printed _ memory < "$WORK/long/summary"
+read -r l_events l_restarts l_second l_checks l_most l_printed _ l_memory < "$WORK/long/summary"
+read -r m_events m_restarts m_second m_checks m_most m_printed _ m_memory < "$WORK/memory/summary"
+most=$(( c_most > l_most ? c_most : l_most ))
+most=$(( most > m_most ? most : m_most ))
 echo "desktop-monkey: ${elapsed} s, seed $SEED; churn: $c_events events, $c_restarts restarts, $c_second second copies," \
   "$c_checks file checks, $c_printed pages printed, the print system stopped or started $c_toggles times;" \
-  "long: $l_events events, $l_restarts restarts, $l_second second copies, $l_checks file checks, $l_printed pages printed;" \
-  "most stickers on a page: $(( c_most > l_most ? c_most : l_most )); every page file and the options file valid;" \
-  "no sanitizer report"
-if [ "$memory" = none ]; then
-  echo "desktop-monkey: memory: the run is too short to sample after the first $((WARM_UP_S / 60)) minutes"
-else
-  read -r at5 atend slope judged <<< "$memory"
-  echo "desktop-monkey: memory of the long copy: $at5 MB at 5 minutes, $atend MB at the end, growth after 5 minutes" \
-    "$slope MB per hour (limit $GROWTH_LIMIT_MB_PER_HOUR)"
-  if [ "$judged" = 1 ] && awk -v s="$slope" -v l="$GROWTH_LIMIT_MB_PER_HOUR" 'BEGIN { exit !(s > l) }'; then
-    echo "desktop-monkey: the long copy's memory grew by $slope MB per hour; samples in $WORK/long/rss.txt" >&2
+  "long: $l_events events, $l_restarts restarts, $l_second second copies, $l_printed pages printed;" \
+  "memory: $m_events events, $m_restarts restarts, $m_second second copies, $m_printed pages printed;" \
+  "most stickers on a page: $most; every page file and the options file valid; no sanitizer report"
+for lane in long memory; do
+  [ "$lane" = long ] && memory="$l_memory" || memory="$m_memory"
+  if [ "$memory" = none ]; then
+    echo "desktop-monkey: the $lane lane's copy: the run is too short to judge after the first $((WARM_UP_S / 60)) minutes"
+    continue
+  fi
+  read -r at5 atend growth judged <<< "$memory"
+  echo "desktop-monkey: the $lane lane's copy: $at5 MB after 5 minutes, $atend MB at the end, growth" \
+    "$growth MB per hour$([ "$lane" = memory ] && echo " (limit $GROWTH_LIMIT_MB_PER_HOUR)")"
+  if [ "$lane" = memory ] && [ "$judged" = 1 ] &&
+     awk -v s="$growth" -v l="$GROWTH_LIMIT_MB_PER_HOUR" 'BEGIN { exit !(s > l) }'; then
+    echo "desktop-monkey: the program's memory grew by $growth MB per hour; samples in $WORK/memory/rss.txt" >&2
     status=1
   fi
-fi
+done
 # PLUMWIK_MONKEY_KEEP=1 keeps the folders of a run that passed.
 [ "$status" -eq 0 ] && [ -z "${PLUMWIK_MONKEY_KEEP:-}" ] && rm -rf "$WORK"
 exit "$status"
