@@ -202,7 +202,10 @@ start_program() {
     alive "$PID" || break
     sleep 0.1
   done
-  [ -n "$WIN" ] || fail "the program showed no window within 60 s"
+  if [ -z "$WIN" ]; then
+    alive "$PID" || fail "the program ended before it showed a window"
+    fail "the program showed no window within 60 s"
+  fi
   : > "$LANE_DIR/rss-copy.txt"
   # Past the title screen.
   sleep 0.5
