@@ -38,9 +38,9 @@ bool StartProgramBackend()
     return plat::StartBackend(g_backendName, g_nScreenWidth, g_nScreenHeight) != nullptr;
 }
 
-void RedrawPage(HWND pageWindow)
+bool RedrawPage(HWND pageWindow)
 {
-    g_animView.Redraw(pageWindow);
+    return g_animView.RedrawIfStale(pageWindow);
 }
 
 // The title with its start button is painted before the first page is read
