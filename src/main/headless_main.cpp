@@ -1,7 +1,8 @@
-// plumwik-headless [--trace FILE] [--print-to DIR] SCRIPT: runs the program on
-// the headless backend, driven by a script of input lines
-// (docs/headless-script.md); with --print-to it has a test printer whose
-// sheets land in DIR as PNG files.
+// plumwik-headless [--trace FILE] [--print-to DIR] [--audio-out FILE.wav] SCRIPT:
+// runs the program on the headless backend, driven by a script of input
+// lines (docs/headless-script.md); with --print-to it has a test printer
+// whose sheets land in DIR as PNG files; with --audio-out everything it
+// sounds is rendered on its own clock into a WAV file.
 #include "app/win_main.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -33,14 +34,24 @@ struct Arguments {
     std::string script;
     std::string trace;   // empty: none from the start
     std::string printTo; // empty: no printer
+    std::string audioOut;// empty: no recording of the sound
 };
+
+// The option's value, for the options that take one; null for others.
+std::string* OptionValue(Arguments* out, const char* option)
+{
+    if (std::strcmp(option, "--trace") == 0) return &out->trace;
+    if (std::strcmp(option, "--print-to") == 0) return &out->printTo;
+    if (std::strcmp(option, "--audio-out") == 0) return &out->audioOut;
+    return nullptr;
+}
 
 bool ParseArguments(int argc, char** argv, Arguments* out)
 {
     int i = 1;
-    while (i < argc && (std::strcmp(argv[i], "--trace") == 0 || std::strcmp(argv[i], "--print-to") == 0)) {
+    while (i < argc && OptionValue(out, argv[i])) {
         if (i + 1 >= argc || argv[i + 1][0] == 0) return false;
-        (std::strcmp(argv[i], "--trace") == 0 ? out->trace : out->printTo) = argv[i + 1];
+        *OptionValue(out, argv[i]) = argv[i + 1];
         i += 2;
     }
     if (i + 1 != argc) return false;
@@ -88,7 +99,7 @@ int main(int argc, char** argv)
 {
     Arguments arguments;
     if (!ParseArguments(argc, argv, &arguments)) {
-        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] [--print-to DIR] SCRIPT\n");
+        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] [--print-to DIR] [--audio-out FILE.wav] SCRIPT\n");
         return kExitBadScript;
     }
     std::string text;
@@ -113,6 +124,16 @@ int main(int argc, char** argv)
             return kExitBadScript;
         }
         plat::headless::SetTestPrinter(arguments.printTo);
+    }
+    if (!arguments.audioOut.empty()) {
+        // Found out before anything runs, as a trace file is.
+        std::FILE* probe = std::fopen(arguments.audioOut.c_str(), "wb");
+        if (!probe) {
+            std::fprintf(stderr, "%s: cannot write the sound\n", arguments.audioOut.c_str());
+            return kExitRunFailed;
+        }
+        std::fclose(probe);
+        plat::headless::RecordSound();
     }
     // Each run is a program of its own: copies in other folders (tests in
     // parallel) and a desktop copy are not "another instance".
@@ -141,6 +162,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", runner.Error().c_str());
             status = kExitRunFailed;
         }
+    }
+    if (!arguments.audioOut.empty() && !plat::headless::WriteSound(arguments.audioOut)) {
+        std::fprintf(stderr, "%s: cannot write the sound\n", arguments.audioOut.c_str());
+        status = kExitRunFailed;
     }
     plat::StopBackend();
     return status;

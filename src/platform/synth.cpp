@@ -2,9 +2,7 @@
 
 #include <fluidsynth.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -12,7 +10,6 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace plat::synth {
 namespace {
@@ -21,28 +18,15 @@ namespace {
 // this sets it about 10 dB higher, under them but clearly heard.
 constexpr double kGain = 0.6;
 
-// Messages kept until the next render (a start-up sends a few dozen; a
-// second of music a few hundred).
-constexpr size_t kMaxPending = 8192;
-// A reset, in the queue among the messages.
-constexpr uint32_t kReset = 0xFFFFFFFFu;
-// Frames rendered at a time into the conversion buffer.
-constexpr size_t kChunk = 256;
-
 enum class Stage { Idle, Loading, Ready, Failed };
 
-// Messages are queued; the sound output's thread plays them into
-// FluidSynth itself at the start of the block it renders next (the output's
-// blocks are short: 256 frames, 5.8 ms). The sender (the timer thread) only
-// takes a short lock to queue and never waits for FluidSynth or a render;
-// the messages sent while the soundfont loads wait in the same queue.
+// The synthesizer itself; the sound output's thread plays the messages into
+// it and renders it, so no other thread ever waits for FluidSynth.
 struct Synth {
-    std::mutex lock;                 // stage, pending
+    std::mutex lock;                 // stage
     std::shared_mutex use;           // rendering against the synthesizer's end
     std::condition_variable loaded;
     std::atomic<Stage> stage{Stage::Idle};
-    std::vector<uint32_t> pending;
-    std::vector<uint32_t> working;   // the render's own, swapped with pending
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     std::thread loader;
@@ -63,12 +47,8 @@ void Silence(fluid_synth_t* synth)
     for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(synth, channel, 64, 0);
 }
 
-void Play(fluid_synth_t* synth, uint32_t message)
+void PlayOn(fluid_synth_t* synth, uint32_t message)
 {
-    if (message == kReset) {
-        Silence(synth);
-        return;
-    }
     const int status = message & 0xFF;
     const int channel = status & 0x0F;
     const int data1 = (message >> 8) & 0x7F;
@@ -88,15 +68,6 @@ void Play(fluid_synth_t* synth, uint32_t message)
     case 0xE0: fluid_synth_pitch_bend(synth, channel, data1 | data2 << 7); break;
     default: break;
     }
-}
-
-void Queue(uint32_t message)
-{
-    Synth& s = S();
-    std::lock_guard<std::mutex> guard(s.lock);
-    if (s.stage != Stage::Ready && s.stage != Stage::Loading) return;
-    if (message == kReset) s.pending.clear();   // what was not played yet never sounds
-    if (s.pending.size() < kMaxPending) s.pending.push_back(message);
 }
 
 void Quiet(int, const char*, void*) {}
@@ -131,13 +102,10 @@ void Load(std::string soundfont)
         std::fprintf(stderr, "plumwik: %s (%s): the music is silent\n", problem, soundfont.c_str());
         if (synth) delete_fluid_synth(synth);
         if (settings) delete_fluid_settings(settings);
-        s.pending.clear();
         s.stage = Stage::Failed;
     } else {
         s.settings = settings;
         s.synth = synth;
-        s.pending.reserve(kMaxPending);
-        s.working.reserve(kMaxPending);
         s.stage = Stage::Ready;
     }
     s.loaded.notify_all();
@@ -162,39 +130,45 @@ bool WaitUntilLoaded()
     return s.stage == Stage::Ready;
 }
 
-void Send(uint32_t message)
+bool Ready()
 {
-    Queue(message);
+    return S().stage == Stage::Ready;
 }
 
-void SilenceAll()
+bool Loading()
 {
-    Queue(kReset);
+    return S().stage == Stage::Loading;
 }
 
-// Rendered in floating point and converted here: FluidSynth's own 16-bit
-// output adds dither, so "silent" would never be all zeros.
-bool Render(int16_t* out, size_t frames)
+// The sound output's thread renders and plays; StopSynthesizer (the end of
+// the program, tests) waits for it through `use`.
+void Play(uint32_t message)
 {
     Synth& s = S();
-    if (s.stage != Stage::Ready || frames == 0) return false;
     std::shared_lock<std::shared_mutex> use(s.use);
-    if (!s.synth) return false;
-    {
-        std::lock_guard<std::mutex> guard(s.lock);
-        s.working.clear();
-        s.working.swap(s.pending);
-    }
-    for (const uint32_t message : s.working) Play(s.synth, message);
-    float buffer[2 * kChunk];
-    for (size_t done = 0; done < frames;) {
-        const size_t n = std::min(kChunk, frames - done);
-        if (fluid_synth_write_float(s.synth, static_cast<int>(n), buffer, 0, 2, buffer, 1, 2) != FLUID_OK) return false;
-        for (size_t i = 0; i < 2 * n; ++i)
-            out[2 * done + i] = static_cast<int16_t>(std::lrint(std::clamp(buffer[i], -1.0f, 1.0f) * 32767.0f));
-        done += n;
-    }
-    return true;
+    if (s.synth) PlayOn(s.synth, message);
+}
+
+void Silence()
+{
+    Synth& s = S();
+    std::shared_lock<std::shared_mutex> use(s.use);
+    if (s.synth) Silence(s.synth);
+}
+
+bool Sounding()
+{
+    Synth& s = S();
+    std::shared_lock<std::shared_mutex> use(s.use);
+    return s.synth && fluid_synth_get_active_voice_count(s.synth) > 0;
+}
+
+bool RenderBlock(float* out)
+{
+    Synth& s = S();
+    if (s.stage != Stage::Ready) return false;
+    std::shared_lock<std::shared_mutex> use(s.use);
+    return s.synth && fluid_synth_write_float(s.synth, kBlockFrames, out, 0, 2, out, 1, 2) == FLUID_OK;
 }
 
 void StopSynthesizer()
@@ -207,7 +181,6 @@ void StopSynthesizer()
     if (s.settings) delete_fluid_settings(s.settings);
     s.synth = nullptr;
     s.settings = nullptr;
-    s.pending.clear();
     s.stage = Stage::Idle;
 }
 
