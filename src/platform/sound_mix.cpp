@@ -76,6 +76,81 @@ Samples BeepTone(UINT type)
     return Shared(std::move(tone));
 }
 
+// ---- the resampler
+
+namespace {
+
+constexpr int64_t kIn = 640;    // input frames (64 kHz) ...
+constexpr int64_t kOut = 441;   // ... for these output frames (44.1 kHz)
+static_assert(kIn * kRate == kOut * synth::kSampleRate, "the resampler's ratio is the two rates'");
+constexpr int kTaps = 24;       // input frames on each side of an output frame
+constexpr double kCutoffHz = 18000;
+
+// One row of 2 * kTaps weights for each of the kOut phases; row p weighs the
+// inputs around the position i + p / kOut, from i - kTaps + 1 to i + kTaps.
+const std::vector<float>& Weights()
+{
+    static const std::vector<float> table = [] {
+        std::vector<float> w(size_t(kOut) * 2 * kTaps);
+        const double fc = kCutoffHz / synth::kSampleRate;   // cycles per input frame
+        for (int p = 0; p < kOut; ++p) {
+            double sum = 0;
+            float* row = &w[size_t(p) * 2 * kTaps];
+            for (int j = 0; j < 2 * kTaps; ++j) {
+                const double d = double(j - kTaps + 1) - double(p) / kOut;
+                const double x = 2 * fc * d;
+                const double sinc = std::fabs(x) < 1e-12 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
+                const double window = 0.42 + 0.5 * std::cos(M_PI * d / kTaps) + 0.08 * std::cos(2 * M_PI * d / kTaps);
+                row[j] = float(sinc * window);
+                sum += row[j];
+            }
+            for (int j = 0; j < 2 * kTaps; ++j) row[j] = float(row[j] / sum);   // every phase passes DC at 1
+        }
+        return w;
+    }();
+    return table;
+}
+
+}  // namespace
+
+int64_t Resampler::InputWanted(size_t frames) const
+{
+    if (frames == 0) return 0;
+    const int64_t last = (m_output + int64_t(frames) - 1) * kIn / kOut;
+    return std::max<int64_t>(0, last + kTaps + 1 - m_inputEnd);
+}
+
+void Resampler::Put(const float* frames, size_t count)
+{
+    m_input.insert(m_input.end(), frames, frames + count * kChannels);
+    m_inputEnd += int64_t(count);
+}
+
+void Resampler::Get(float* out, size_t frames)
+{
+    const std::vector<float>& weights = Weights();
+    for (size_t k = 0; k < frames; ++k, ++m_output) {
+        const int64_t position = m_output * kIn;
+        const int64_t i = position / kOut;
+        const float* row = &weights[size_t(position % kOut) * 2 * kTaps];
+        float left = 0, right = 0;
+        for (int j = 0; j < 2 * kTaps; ++j) {
+            const int64_t at = i - kTaps + 1 + j - m_inputBase;   // before the first input: silence
+            if (at < 0) continue;
+            left += row[j] * m_input[size_t(at) * kChannels];
+            right += row[j] * m_input[size_t(at) * kChannels + 1];
+        }
+        out[2 * k] = left;
+        out[2 * k + 1] = right;
+    }
+    // What the next output frame no longer reaches is let go.
+    const int64_t keep = m_output * kIn / kOut - kTaps + 1;
+    if (keep > m_inputBase + 4096) {
+        m_input.erase(m_input.begin(), m_input.begin() + (keep - m_inputBase) * kChannels);
+        m_inputBase = keep;
+    }
+}
+
 // ---- the device's clock
 
 void Mix::DeviceClock::Callback(double hostNs, int64_t frame, int64_t blockFrames)
@@ -109,16 +184,9 @@ double Mix::DeviceClock::FrameAt(double hostNs) const
 
 // ---- the mix
 
-Mix::Mix(size_t blockFrames)
-    : m_latencyNs(TimeOfFrame(int64_t(blockFrames)) + kLatencyMarginNs),
-      m_resampler(SDL_NewAudioStream(AUDIO_F32SYS, kChannels, synth::kSampleRate, AUDIO_F32SYS, kChannels, kRate))
-{
-}
+Mix::Mix(size_t blockFrames) : m_latencyNs(TimeOfFrame(int64_t(blockFrames)) + kLatencyMarginNs) {}
 
-Mix::~Mix()
-{
-    if (m_resampler) SDL_FreeAudioStream(m_resampler);
-}
+Mix::~Mix() = default;
 
 int64_t Mix::Stamp()
 {
@@ -235,19 +303,17 @@ void Mix::PlayMidiDue(int64_t blockStart)
 }
 
 // The one place the synthesizer renders: block by block, each block after
-// the messages due by its start, until the resampler holds `frames`.
+// the messages due by its start, until the resampler has what `frames` need.
 void Mix::RenderMusic(float* music, size_t frames)
 {
-    if (!m_resampler) return;
-    const int wanted = int(frames * kChannels * sizeof(float));
     float block[synth::kBlockFrames * kChannels];
-    while (SDL_AudioStreamAvailable(m_resampler) < wanted) {
+    while (m_resampler.InputWanted(frames) > 0) {
         PlayMidiDue(m_block * synth::kBlockNs);
         if (!synth::RenderBlock(block)) std::memset(block, 0, sizeof block);
         ++m_block;
-        if (SDL_AudioStreamPut(m_resampler, block, int(sizeof block)) != 0) return;
+        m_resampler.Put(block, synth::kBlockFrames);
     }
-    SDL_AudioStreamGet(m_resampler, music, wanted);
+    m_resampler.Get(music, frames);
 }
 
 // The one place effects are mixed over the music: the block in pieces

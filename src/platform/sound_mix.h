@@ -14,7 +14,8 @@
 // Where things happen, one place each:
 // - the synthesizer renders (RenderMusic): its messages are played into it
 //   before the first of its 1 ms blocks that starts at or after their time,
-//   and its 64 kHz output is resampled to the output's 44.1 kHz;
+//   and its 64 kHz output is resampled to the output's 44.1 kHz (exactly 441
+//   frames for every 640, so the music never drifts against the effects);
 // - the effect is mixed over the music (MixEffect): a new effect cuts off
 //   the one playing at its own first frame.
 #pragma once
@@ -28,8 +29,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-struct _SDL_AudioStream;
 
 namespace plat::sound {
 
@@ -47,6 +46,24 @@ Samples BeepTone(UINT type);
 // Output frame of a time on the timeline, to the nearest frame.
 inline int64_t FrameAt(int64_t ns) { return (ns * 441 + 5000000) / 10000000; }
 inline int64_t TimeOfFrame(int64_t frame) { return frame * 10000000 / 441; }
+
+// 64 kHz stereo in, 44.1 kHz stereo out, at exactly that ratio: output
+// frame k is the input at k * 640 / 441, interpolated by a windowed sinc
+// (a low pass under the output's half rate). Deterministic, so a recording
+// is the same on every run.
+class Resampler {
+public:
+    // Input frames still needed before the next `frames` output frames.
+    int64_t InputWanted(size_t frames) const;
+    void Put(const float* frames, size_t count);   // interleaved stereo
+    void Get(float* out, size_t frames);           // needs InputWanted(frames) == 0
+
+private:
+    std::vector<float> m_input;   // stereo frames from m_inputBase on
+    int64_t m_inputBase = 0;
+    int64_t m_inputEnd = 0;       // frames put so far
+    int64_t m_output = 0;         // the next output frame
+};
 
 class Mix {
 public:
@@ -127,7 +144,7 @@ private:
     std::deque<Item> m_midiDue;
     std::deque<Item> m_effectsDue;
     int64_t m_block = 0;              // synthesizer blocks rendered
-    _SDL_AudioStream* m_resampler = nullptr;
+    Resampler m_resampler;
     std::vector<float> m_music;
     Samples m_effect;                 // playing, from frame m_effectFrom
     int64_t m_effectFrom = 0;
