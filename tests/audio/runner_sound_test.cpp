@@ -153,6 +153,30 @@ TEST_F(RunnerSoundTest, EveryClickAndTheEffectStartAtTheirTraceTimesAndTwoRunsWr
     EXPECT_TRUE(again.bytes == run.bytes) << "the two recordings differ";
 }
 
+TEST_F(RunnerSoundTest, TheSongFallsSilentAtTheFrameOfTheDeactivationsReset)
+{
+    const fs::path song = fs::path(PLUMWIK_RUN_DIR) / "Plumwik3.mid";
+    if (!fs::exists(song)) GTEST_SKIP() << "the build makes the song";
+    fs::copy_file(song, fs::path(m_folder) / "Plumwik3.mid", fs::copy_options::overwrite_existing);
+    testsupport::WriteText(m_folder + "/sound.script", "wait 2000\nactivate 0\nwait 1000\n");
+    const Recording run = Play("sound.wav");
+    std::ifstream trace(m_folder + "/trace.txt");
+    std::vector<uint32_t> resets;
+    for (std::string line; std::getline(trace, line);)
+        if (line.find(" midi reset") != std::string::npos) resets.push_back(uint32_t(std::stoul(line)));
+    ASSERT_EQ(resets.size(), 2u);   // the opening's, and the deactivation's
+    const long reset = Frame(resets[1]);
+    ASSERT_GT(long(run.left.size()), reset + kRate / 2);
+    int before = 0;
+    for (long i = reset - kRate / 10; i < reset - 20; ++i) before = std::max(before, std::abs(run.left[size_t(i)]));
+    EXPECT_GT(before, 200) << "no music before the deactivation";
+    // Nothing after it but the resampler's reach of 17 frames.
+    long last = 0;
+    for (long i = 0; i < long(run.left.size()); ++i)
+        if (run.left[size_t(i)] != 0) last = i;
+    EXPECT_LE(last, reset + 17);
+}
+
 TEST_F(RunnerSoundTest, AnAudioFileThatCannotBeWrittenStopsTheRunBeforeItStarts)
 {
     const std::string command = "cd '" + m_folder + "' && '" PLUMWIK_HEADLESS_PATH
