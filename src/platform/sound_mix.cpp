@@ -3,7 +3,7 @@
 #include "platform/msgbox.h"
 #include "platform/synth.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -113,6 +113,11 @@ const std::vector<float>& Weights()
 
 }  // namespace
 
+Resampler::Resampler()
+    : m_left(kTaps - 1, 0.0f), m_right(kTaps - 1, 0.0f), m_inputBase(-(kTaps - 1))
+{
+}
+
 int64_t Resampler::InputWanted(size_t frames) const
 {
     if (frames == 0) return 0;
@@ -122,7 +127,10 @@ int64_t Resampler::InputWanted(size_t frames) const
 
 void Resampler::Put(const float* frames, size_t count)
 {
-    m_input.insert(m_input.end(), frames, frames + count * kChannels);
+    for (size_t i = 0; i < count; ++i) {
+        m_left.push_back(frames[kChannels * i]);
+        m_right.push_back(frames[kChannels * i + 1]);
+    }
     m_inputEnd += int64_t(count);
 }
 
@@ -133,12 +141,13 @@ void Resampler::Get(float* out, size_t frames)
         const int64_t position = m_output * kIn;
         const int64_t i = position / kOut;
         const float* row = &weights[size_t(position % kOut) * 2 * kTaps];
+        const size_t first = size_t(i - kTaps + 1 - m_inputBase);
+        const float* l = &m_left[first];
+        const float* r = &m_right[first];
         float left = 0, right = 0;
         for (int j = 0; j < 2 * kTaps; ++j) {
-            const int64_t at = i - kTaps + 1 + j - m_inputBase;   // before the first input: silence
-            if (at < 0) continue;
-            left += row[j] * m_input[size_t(at) * kChannels];
-            right += row[j] * m_input[size_t(at) * kChannels + 1];
+            left += row[j] * l[j];
+            right += row[j] * r[j];
         }
         out[2 * k] = left;
         out[2 * k + 1] = right;
@@ -146,7 +155,8 @@ void Resampler::Get(float* out, size_t frames)
     // What the next output frame no longer reaches is let go.
     const int64_t keep = m_output * kIn / kOut - kTaps + 1;
     if (keep > m_inputBase + 4096) {
-        m_input.erase(m_input.begin(), m_input.begin() + (keep - m_inputBase) * kChannels);
+        m_left.erase(m_left.begin(), m_left.begin() + (keep - m_inputBase));
+        m_right.erase(m_right.begin(), m_right.begin() + (keep - m_inputBase));
         m_inputBase = keep;
     }
 }

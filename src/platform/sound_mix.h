@@ -53,13 +53,17 @@ inline int64_t TimeOfFrame(int64_t frame) { return frame * 10000000 / 441; }
 // is the same on every run.
 class Resampler {
 public:
+    Resampler();
     // Input frames still needed before the next `frames` output frames.
     int64_t InputWanted(size_t frames) const;
     void Put(const float* frames, size_t count);   // interleaved stereo
     void Get(float* out, size_t frames);           // needs InputWanted(frames) == 0
 
 private:
-    std::vector<float> m_input;   // stereo frames from m_inputBase on
+    // The channels apart, from input frame m_inputBase on (silence before
+    // the first frame put, so the filter never reaches outside).
+    std::vector<float> m_left;
+    std::vector<float> m_right;
     int64_t m_inputBase = 0;
     int64_t m_inputEnd = 0;       // frames put so far
     int64_t m_output = 0;         // the next output frame
@@ -96,7 +100,8 @@ public:
     // start, which may lie ahead); 0 after a stop.
     size_t EffectFramesLeft() const;
     // Nothing queued, no effect playing, no voice sounding: what follows is
-    // silence until something is sent.
+    // silence until something is sent. The output's thread (or any thread
+    // while nothing renders).
     bool Silent() const;
     // The frame after the last of the effect last started (0: none).
     int64_t LastEffectEnd() const;

@@ -96,6 +96,11 @@ void Load(std::string soundfont)
             problem = "cannot start the synthesizer";
         else if (fluid_synth_sfload(synth, soundfont.c_str(), 1) == FLUID_FAILED)
             problem = "unreadable soundfont";
+        else
+            // At 64 kHz every second costs 45 % more blocks; straight-line
+            // interpolation of the samples pays much of it back, some 40 dB
+            // under the music's level away from the finer default.
+            fluid_synth_set_interp_method(synth, -1, FLUID_INTERP_LINEAR);
     }
     std::lock_guard<std::mutex> guard(s.lock);
     if (problem) {
