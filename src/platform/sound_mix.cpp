@@ -414,20 +414,30 @@ void SetProgramMix(Mix* mix, void (*wake)())
     g_programWake = wake;
 }
 
+// The mix is used under the lock (it may end beside); the output is woken
+// after it, so no lock of the output's is ever taken inside this one.
 void SendToProgramMix(uint32_t message)
 {
-    std::lock_guard<std::mutex> guard(g_programLock);
-    if (!g_programMix) return;
-    g_programMix->SendMidi(message);
-    if (g_programWake) g_programWake();
+    void (*wake)() = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_programLock);
+        if (!g_programMix) return;
+        g_programMix->SendMidi(message);
+        wake = g_programWake;
+    }
+    if (wake) wake();
 }
 
 void ResetProgramMix()
 {
-    std::lock_guard<std::mutex> guard(g_programLock);
-    if (!g_programMix) return;
-    g_programMix->ResetMidi();
-    if (g_programWake) g_programWake();
+    void (*wake)() = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_programLock);
+        if (!g_programMix) return;
+        g_programMix->ResetMidi();
+        wake = g_programWake;
+    }
+    if (wake) wake();
 }
 
 }  // namespace plat::sound

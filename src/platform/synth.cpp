@@ -146,34 +146,45 @@ bool Loading()
 }
 
 // The sound output's thread renders and plays; StopSynthesizer (the end of
-// the program, tests) waits for it through `use`.
+// the program, tests) waits for it through `use`. The synthesizer is read
+// only once the stage says it is ready (the loader sets it after it).
+namespace {
+
+fluid_synth_t* ReadySynth(Synth& s)
+{
+    return s.stage == Stage::Ready ? s.synth : nullptr;
+}
+
+}  // namespace
+
 void Play(uint32_t message)
 {
     Synth& s = S();
     std::shared_lock<std::shared_mutex> use(s.use);
-    if (s.synth) PlayOn(s.synth, message);
+    if (fluid_synth_t* synth = ReadySynth(s)) PlayOn(synth, message);
 }
 
 void Silence()
 {
     Synth& s = S();
     std::shared_lock<std::shared_mutex> use(s.use);
-    if (s.synth) Silence(s.synth);
+    if (fluid_synth_t* synth = ReadySynth(s)) Silence(synth);
 }
 
 bool Sounding()
 {
     Synth& s = S();
     std::shared_lock<std::shared_mutex> use(s.use);
-    return s.synth && fluid_synth_get_active_voice_count(s.synth) > 0;
+    fluid_synth_t* synth = ReadySynth(s);
+    return synth && fluid_synth_get_active_voice_count(synth) > 0;
 }
 
 bool RenderBlock(float* out)
 {
     Synth& s = S();
-    if (s.stage != Stage::Ready) return false;
     std::shared_lock<std::shared_mutex> use(s.use);
-    return s.synth && fluid_synth_write_float(s.synth, kBlockFrames, out, 0, 2, out, 1, 2) == FLUID_OK;
+    fluid_synth_t* synth = ReadySynth(s);
+    return synth && fluid_synth_write_float(synth, kBlockFrames, out, 0, 2, out, 1, 2) == FLUID_OK;
 }
 
 void StopSynthesizer()

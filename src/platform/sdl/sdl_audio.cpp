@@ -162,12 +162,16 @@ void Wake()
 // The mix and its keeper, once (again after CloseAudio).
 void EnsureStarted()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (g_keeperRunning) return;
-    g_mix = std::make_unique<sound::Mix>(kBlockFrames);
-    g_keeperRunning = true;
-    g_keeper = std::thread(Keep);
-    sound::SetProgramMix(g_mix.get(), Wake);
+    sound::Mix* mix = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (g_keeperRunning) return;
+        g_mix = std::make_unique<sound::Mix>(kBlockFrames);
+        mix = g_mix.get();
+        g_keeperRunning = true;
+        g_keeper = std::thread(Keep);
+    }
+    sound::SetProgramMix(mix, Wake);
 }
 
 }  // namespace
