@@ -19,6 +19,9 @@ namespace {
 // sent just before it misses its frame (it then sounds at the start of the
 // next block rendered).
 constexpr int64_t kLatencyMarginNs = 1500000;
+// Items stamped on the device's clock that may wait for it to render (a
+// rendering device takes them every block).
+constexpr size_t kMaxStampedWaiting = 8192;
 // The loop's bandwidth: slow enough to smooth a callback's jitter, fast
 // enough to follow a device whose rate is off by a per cent.
 constexpr double kClockBandwidthHz = 0.5;
@@ -208,6 +211,9 @@ int64_t Mix::Stamp()
 void Mix::Post(Item item)
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    // A device that never renders (none would open) must not gather a
+    // song's messages without end; what a recording is given it keeps.
+    if (item.at == kNow && m_midi.size() + m_effects.size() >= kMaxStampedWaiting) return;
     item.at = std::max(item.at == kNow ? Stamp() : item.at, m_lastStamp);
     m_lastStamp = item.at;
     if (item.kind == Kind::EffectStart || item.kind == Kind::EffectStop) {

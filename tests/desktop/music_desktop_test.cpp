@@ -183,8 +183,11 @@ TEST_F(MusicDesktop, TheSongPlaysWhileActiveFallsSilentWhileInactiveAndPlaysAgai
     Sleep(1500);
     capture.Read();
     ASSERT_GT(capture.Size(), effect + 1000 * kBytesPerMs) << Dump();
+    // The effect lies after the click was asked for; where the output was
+    // when xdotool returned says little (it may return late on a busy
+    // machine, after the short effect has played).
     const int musicPeak = capture.Peak(beforeEffect - 1000 * kBytesPerMs, beforeEffect);
-    EXPECT_GT(capture.Peak(effect, effect + 500 * kBytesPerMs), 2 * musicPeak);
+    EXPECT_GT(capture.Peak(beforeEffect, effect + 500 * kBytesPerMs), 2 * musicPeak);
     EXPECT_GT(capture.Mean(effect + 700 * kBytesPerMs, effect + 1400 * kBytesPerMs), 0.3 * music);
 }
 

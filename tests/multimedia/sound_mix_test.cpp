@@ -59,6 +59,21 @@ TEST_P(SoundMixTest, EffectsStartAndStopAtTheFramesOfTheirTimes)
     }
 }
 
+TEST(SoundMixQueue, ADeviceThatNeverRendersGathersNoMoreThanEightThousandItems)
+{
+    Mix mix(1024);
+    // Stamped before the device ever ran: all due at its first frame, in order.
+    for (int i = 1; i <= 9000; ++i) mix.StartEffect(std::make_shared<std::vector<int16_t>>(2, int16_t(i)));
+    std::vector<int16_t> out(2);
+    mix.Render(out.data(), 1);
+    EXPECT_EQ(out[0], 8192) << "the last effect kept";
+    // Items given their times (a recording's) are all kept.
+    Mix recording(1024);
+    for (int i = 1; i <= 9000; ++i) recording.StartEffect(std::make_shared<std::vector<int16_t>>(2, int16_t(i)), 0);
+    recording.Render(out.data(), 1);
+    EXPECT_EQ(out[0], 9000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Blocks, SoundMixTest, ::testing::Values(size_t(256), size_t(1024), size_t(777), size_t(4096)));
 
 // Where a note sounds (above a low level) from its note-on to its reset.
