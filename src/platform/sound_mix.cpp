@@ -87,6 +87,7 @@ constexpr int64_t kIn = 640;    // input frames (64 kHz) ...
 constexpr int64_t kOut = 441;   // ... for these output frames (44.1 kHz)
 static_assert(kIn * kRate == kOut * synth::kSampleRate, "the resampler's ratio is the two rates'");
 constexpr int kTaps = 24;       // input frames on each side of an output frame
+static_assert(kTaps % 2 == 0, "the filter is summed four taps at a time");
 constexpr double kCutoffHz = 18000;
 
 // One row of 2 * kTaps weights for each of the kOut phases; row p weighs the
@@ -147,13 +148,16 @@ void Resampler::Get(float* out, size_t frames)
         const size_t first = size_t(i - kTaps + 1 - m_inputBase);
         const float* l = &m_left[first];
         const float* r = &m_right[first];
-        float left = 0, right = 0;
-        for (int j = 0; j < 2 * kTaps; ++j) {
-            left += row[j] * l[j];
-            right += row[j] * r[j];
+        // Four sums side by side: the compiler keeps them in one vector.
+        float left[4] = {0, 0, 0, 0}, right[4] = {0, 0, 0, 0};
+        for (int j = 0; j < 2 * kTaps; j += 4) {
+            for (int q = 0; q < 4; ++q) {
+                left[q] += row[j + q] * l[j + q];
+                right[q] += row[j + q] * r[j + q];
+            }
         }
-        out[2 * k] = left;
-        out[2 * k + 1] = right;
+        out[2 * k] = (left[0] + left[1]) + (left[2] + left[3]);
+        out[2 * k + 1] = (right[0] + right[1]) + (right[2] + right[3]);
     }
     // What the next output frame no longer reaches is let go.
     const int64_t keep = m_output * kIn / kOut - kTaps + 1;
