@@ -21,6 +21,9 @@ HGLOBAL BuildDialogTemplate(int kind);
 // initialisation parameter: 1 when closed with OK or Enter, 2 with Escape, 0
 // when the template could not be built (after a message box saying so).
 int ShowBitmapDialog(HWND owner, int kind, DLGPROC dialogProc, const char* picture);
+// Whether a picture dialog stands now (one never opens over another: they
+// share the one picture being shown).
+bool IsBitmapDialogOpen();
 
 // The picture dialog's procedure: the picture as the background, the OK
 // button from "OKButtonUp" and "OKButtonDown", OK and Enter end it with 1,

@@ -14,8 +14,9 @@ extern int g_appActive;            // 1 while the program is the active applicat
 extern int AppState;               // an AppStateValue; initially Title
 extern CPageWindow* g_pPageWindow; // the page window object; null until the page exists
 
-// The page view's redraw of its stale rectangles into the page window;
-// whether anything was stale. The application sets it to the page view's
+// The page view's redraw of its stale rectangles into the page window (and
+// the idle turn's other polling); whether anything was stale or the next
+// idle turn is wanted soon. The application sets it to the page view's
 // RedrawIfStale; while it is null the idle branch only waits.
 typedef bool (*IdleRedrawFunction)(HWND pageWindow);
 void SetIdleRedraw(IdleRedrawFunction redraw);

@@ -5,7 +5,9 @@
 #include "app/application.h"
 #include "app/commands.h"
 #include "app/main_loop.h"
+#include "app/page_saving.h"
 #include "app/page_window.h"
+#include "app/quit_guard.h"
 #include "audio/music_manager.h"
 #include "diagnostics/log.h"
 #include "imaging/file.h"
@@ -16,31 +18,44 @@
 #include "platform/resources.h"
 #include "settings/app_directory.h"
 #include "settings/options.h"
+#include "settings/settings.h"
+#include "settings/start_pages.h"
 #include "view/cursor_set.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
 
-// The missing file as this host writes paths: the text is for a person,
-// who looks for /home/.../data3/b0317.dat, not for a name with backslashes.
-std::string MissingFileMessage(const std::string& missing)
+// The missing or damaged file as this host writes paths: the text is for a
+// person, who looks for /home/.../data3/b0317.dat, not for a name with
+// backslashes.
+std::string MissingFileMessage(const std::string& missing, bool damaged)
 {
     std::string text = "A file (";
     text += plat::HostPath(missing.c_str());
-    text += ") needed for Plumwik is missing.";
+    text += damaged ? ") needed for Plumwik is damaged." : ") needed for Plumwik is missing.";
     return text;
 }
 
-// False (after telling the person which file) when a data file is missing.
+// False (after telling the person which file) when a data file is missing
+// or damaged.
 bool CheckDataFiles(HWND window, const std::string& base)
 {
     WriteLog("CCheckFile CheckMissingFiles.");
     CCheckFile check(base);
     if (!check.IsFileMissing()) return true;
-    std::string text = MissingFileMessage(check.GetMissingFile());
+    std::string text = MissingFileMessage(check.GetMissingFile(), check.IsFileDamaged());
     MessageBoxA(window, text.c_str(), "Error", MB_ICONEXCLAMATION);
     return false;
+}
+
+// Before the first page is read: a user without pages gets the teacher's.
+void CopyTeachersPages()
+{
+    std::string problem;
+    CopyStartPages(settings::Current().Text("start-pages"), "save3", &problem);
+    if (!problem.empty()) std::fprintf(stderr, "plumwik: %s\n", problem.c_str());
 }
 
 void ShowTitleScreen(HWND window)
@@ -56,6 +71,7 @@ LRESULT CMainWindow::OnCreate(HWND window, const CREATESTRUCTA* create)
     WriteLog("WM_Create");
     CaptureAppDirectory();
     CFileManager::CheckForAndCreateDirectory("save3");
+    CopyTeachersPages();
     WriteLog("WM_Create %s", "");
     std::string base = CFileManager::MakePath("");
     WriteLog("WM_Create %s", base.c_str());
@@ -80,6 +96,8 @@ LRESULT CMainWindow::OnActivateApp(HWND window, WPARAM active)
     // program would still be glued to the pointer on the way back: it is
     // dropped where it is, as a left press would.
     if (!active && g_pPageWindow) g_animView.DropHeldSticker(g_pPageWindow->getHWnd());
+    // Nor is a quit held on to while the program is in the background.
+    if (!active) g_quitGuard.Cancel();
     MidiManager.ActivateApp(active, window);
     return 0;
 }
@@ -88,7 +106,9 @@ LRESULT CMainWindow::OnClose(HWND window)
 {
     // A sticker still at the mouse is stuck where it is and saved with the page.
     if (g_pPageWindow) g_animView.DropHeldSticker(g_pPageWindow->getHWnd());
-    g_animDoc.SavePage();
+    // One more try for every page not yet on the disk; the program closes
+    // whatever it gives (nobody is left to answer a dialog).
+    SavePageNow(window, false);
     MidiManager.StopMIDI();
     if (g_pPageWindow) {
         delete g_pPageWindow;

@@ -7,12 +7,17 @@
 #include "app/commands.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/page_saving.h"
+#include "app/quit_guard.h"
 #include "app/single_instance.h"
 #include "audio/music_manager.h"
+#include "audio/sticker_names.h"
 #include "diagnostics/log.h"
 #include "picker/catalogue.h"
 #include "platform/backend.h"
+#include "platform/multimedia.h"
 #include "printing/printer.h"
+#include "settings/settings.h"
 
 #include <cstring>
 
@@ -38,9 +43,15 @@ bool StartProgramBackend()
     return plat::StartBackend(g_backendName, g_nScreenWidth, g_nScreenHeight) != nullptr;
 }
 
+// The idle turn while the page is shown: its stale rectangles, and a quit
+// held for long enough. A hold being timed sends no message of its own, so
+// it keeps the idle turns coming as a redraw does.
 bool RedrawPage(HWND pageWindow)
 {
-    return g_animView.RedrawIfStale(pageWindow);
+    const bool redrew = g_animView.RedrawIfStale(pageWindow);
+    if (!g_pApplication) return redrew;
+    g_quitGuard.Poll(g_pApplication->getHWnd());
+    return redrew || g_quitGuard.Timing();
 }
 
 // The title with its start button is painted before the first page is read
@@ -61,9 +72,15 @@ void ConnectDocumentAndView(HWND mainWindow)
     // Every change of a sprite on the page reaches the view as stale rectangles.
     g_animDoc.GetSpriteList().Observer().SetView(&g_animView);
     g_animDoc.SetMainWindow(mainWindow);
+    // Every change of the page goes to the disk within a second.
+    g_animDoc.SetChangeObserver(NotePageChanged);
     // The print command prints the page as the view composes it.
     SetPrintedPageView(&g_animView);
     SetIdleRedraw(RedrawPage);
+    // The session may end by taking the display away: the page as it is
+    // goes to the disk first.
+    ResetPageSaving();
+    plat::SetDisplayLostHandler(SaveWithoutWindows);
 }
 
 void ShowFirstPage(HWND mainWindow)
@@ -72,8 +89,20 @@ void ShowFirstPage(HWND mainWindow)
     g_animDoc.LoadPage();
 }
 
+// The parent's levels reach the backend only when they are not the full
+// level every backend starts with.
+void SetSoundLevels()
+{
+    const int music = settings::Current().Number("music-volume");
+    const int effects = settings::Current().Number("effects-volume");
+    if (music != 100 || effects != 100) plat::SetSoundLevels(music, effects);
+}
+
 void StartMusic(HWND mainWindow)
 {
+    SetSoundLevels();
+    MidiManager.musicOn = settings::Current().IsOn("music") ? 1 : 0;
+    g_bSpeakNames = settings::Current().IsOn("speak");
     MidiManager.InitializedMIDI(kSongNames, mainWindow);
     MidiManager.enabled = 1;   // from now on a reactivation starts the music again
     WriteLog("MidiManager.InitializedMIDI() ******;");
@@ -122,6 +151,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     int exitCode = RunMainLoop();
     LogBanner("------------------End of Message Loop------------------");
 
+    plat::SetDisplayLostHandler(nullptr);
     delete g_pApplication;   // gives the display back
     g_pApplication = nullptr;
     return exitCode;

@@ -75,6 +75,7 @@ void MIDI_MANAGER::InitializedMIDI(const char* const* songNames, HWND window)
     } else {
         std::snprintf(songs[0].path, sizeof songs[0].path, "%s\\%s", directory, songs[0].name);
     }
+    if (!musicOn) return;
     OpenOutput(g_midiPlayer, window);
     PlayMIDI();
 }
@@ -100,4 +101,14 @@ void MIDI_MANAGER::ActivateApp(WPARAM wParam, HWND window)
 void MIDI_MANAGER::StopMIDI()
 {
     CloseOutput(g_midiPlayer);
+}
+
+void MIDI_MANAGER::ToggleMusic(HWND window)
+{
+    musicOn = !musicOn;
+    if (!musicOn) {
+        StopMIDI();
+        return;
+    }
+    if (active && m_songNames) InitializedMIDI(m_songNames, window);
 }

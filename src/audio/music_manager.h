@@ -28,6 +28,9 @@ public:
     // Every WM_ACTIVATEAPP's wParam.
     void ActivateApp(WPARAM wParam, HWND window);
     void StopMIDI();
+    // The M key: the music stops, or starts again from the song's beginning
+    // (while the program is active).
+    void ToggleMusic(HWND window);
 
     int BattleMode = 0;
     SONG_ENTRY songs[1];
@@ -35,6 +38,9 @@ public:
     // Set to 1 by the application right after its first InitializedMIDI; until
     // then an activation starts nothing.
     int enabled = 0;
+    // 0 when the parent turned the music off (the setting, or M): no output
+    // is opened and nothing plays until it is turned on again.
+    int musicOn = 1;
 
 private:
     const char* const* m_songNames = nullptr;

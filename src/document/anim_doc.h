@@ -5,13 +5,16 @@
 // when the background changes.
 #pragma once
 
+#include "document/page_history.h"
 #include "document/sprite_list.h"
 #include "imaging/dib.h"
 #include "picker/catalogue.h"
 #include "platform/types.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 class CAnimView;
 class CSprite;
@@ -68,6 +71,15 @@ constexpr int kMaxPageSprites = kMaxPageStickers + 4;
 bool IsStickerPlace(int32_t x, int32_t y);
 extern const char* const kPageFileSignature;   // "PLUMWIK3"
 
+// One sticker as the page file stores it.
+struct StoredSticker {
+    int32_t index = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t depth = 0;
+    int32_t flipped = 0;
+};
+
 class CAnimDoc : public CAnimDocBase {
 public:
     CAnimDoc();
@@ -75,11 +87,20 @@ public:
 
     // The background and, with a table, the four corner sprites.
     void ShowPage(HWND window, const char* background, const PageCornerRecord* corners);
-    void LoadPage();    // reads the current page's page file
-    void SavePage();    // writes it
+    // The current page's stickers: those kept in memory when its last save
+    // failed, otherwise its page file.
+    void LoadPage();
+    // Writes the current page's page file, and tries again every page kept
+    // in memory. A page that cannot be written is kept in memory as it is
+    // (turning back to it shows it so) until a later save gets it onto the
+    // disk. True when no page is left unsaved.
+    bool SavePage();
     // Saves, steps the page (1 next, 0 previous, anything else stays), then
-    // shows and loads the page.
-    void TurnPage(int direction);
+    // shows and loads the page; the save's result.
+    bool TurnPage(int direction);
+    // Pages whose stickers only memory holds.
+    bool HasUnsavedPages() const { return !m_unsavedPages.empty(); }
+    bool IsPageUnsaved(int page) const { return m_unsavedPages.count(page) != 0; }
 
     // True when the header was right (any number of records read).
     bool ReadSprites(const std::string& path);
@@ -87,11 +108,56 @@ public:
     // previous file is untouched.
     bool WriteSprites(const std::string& path);
 
+    // Every change of the page ends here, once the page is as the change
+    // left it (a sticker stuck, a drag released, a flip, a removal, a
+    // clear): the page as it was becomes an undo step. A clear also keeps
+    // the page as it was in the kept page beside the page file, written
+    // after the page file itself; each later save of the page keeps the
+    // kept page only while the page's last change is a clear.
+    void NotePageChange(PageChange change = PageChange::Edit);
+    // Undo and redo: the page shown as it was before the last change or
+    // after the change last taken back; only the stickers that differ are
+    // taken off or put on, so only their places are redrawn. False when
+    // there is nothing to take back or to do again. Not while a sticker
+    // hangs at the mouse.
+    bool StepHistory(HistoryStep step);
+    // The stickers of the page as it is, bottom-most first.
+    PageState CurrentState();
+    CPageHistory& History() { return m_history; }
+
+    // Told after every change of the page, undo and redo included, once the
+    // page is as the change left it; the application keeps the page on the
+    // disk from there.
+    using ChangeObserver = void (*)();
+    void SetChangeObserver(ChangeObserver observer) { m_changeObserver = observer; }
+
     // The main window that page turns show the page in; the application sets
     // it once the window exists (null until then, which tests use).
     void SetMainWindow(HWND window) { m_hMainWindow = window; }
     HWND GetMainWindow() const { return m_hMainWindow; }
 
 private:
+    // The stickers (depth 10 and above) from the bottom up.
+    std::vector<StoredSticker> CurrentStickers();
+    // Puts a stored sticker on the page; false when it names no sticker, no
+    // place a sticker could stand or a picture that does not load.
+    bool PlaceStoredSticker(const StoredSticker& stored);
+    static bool WritePageFile(const std::string& path, const std::vector<StoredSticker>& stickers);
+    bool WriteUnsavedPage(int page, const std::vector<StoredSticker>& stickers);
+    // The page just read: its history goes on from it, and a page seen for
+    // the first time in this run that is empty may bring back its kept page.
+    void SettleHistory();
+    // After the page file is written: the kept page holds the page before
+    // the clear while the last change is one, and is gone otherwise.
+    void KeepClearedPage();
+    // Makes the page's stickers those of the state, keeping every sticker
+    // that stays as it is.
+    void ShowState(const PageState& target);
+    CSprite* MakeSticker(const StickerRecord& record);
+    void TellChangeObserver();
+
     HWND m_hMainWindow = nullptr;
+    std::map<int, std::vector<StoredSticker>> m_unsavedPages;   // page number: its stickers
+    CPageHistory m_history;
+    ChangeObserver m_changeObserver = nullptr;
 };

@@ -1,9 +1,13 @@
-// plumwik-headless [--trace FILE] [--print-to DIR] [--audio-out FILE.wav] SCRIPT:
-// runs the program on the headless backend, driven by a script of input
-// lines (docs/headless-script.md); with --print-to it has a test printer
-// whose sheets land in DIR as PNG files; with --audio-out everything it
-// sounds is rendered on its own clock into a WAV file.
+// plumwik-headless [--trace FILE] [--print-to DIR] [--audio-out FILE.wav] [--speak]
+// [--set KEY=VALUE]... SCRIPT: runs the program on the headless backend,
+// driven by a script of input lines (docs/headless-script.md); with
+// --print-to it has a test printer whose sheets land in DIR as PNG files;
+// with --audio-out everything it sounds is rendered on its own clock into a
+// WAV file. It reads the program's settings files, and its --set options
+// over them, as the program does; --speak is --set speak=on (the trace shows
+// "speak LANG NAME").
 #include "app/win_main.h"
+#include "audio/sticker_names.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/test_printer.h"
@@ -12,6 +16,7 @@
 #include "platform/resources.h"
 #include "runner/script.h"
 #include "runner/script_runner.h"
+#include "settings/settings.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -35,9 +40,10 @@ struct Arguments {
     std::string trace;   // empty: none from the start
     std::string printTo; // empty: no printer
     std::string audioOut;// empty: no recording of the sound
+    std::vector<std::string> options;   // each --set's KEY=VALUE
 };
 
-// The option's value, for the options that take one; null for others.
+// Where the option's value goes, for the options that take one; null for others.
 std::string* OptionValue(Arguments* out, const char* option)
 {
     if (std::strcmp(option, "--trace") == 0) return &out->trace;
@@ -46,12 +52,27 @@ std::string* OptionValue(Arguments* out, const char* option)
     return nullptr;
 }
 
+bool IsOption(const char* word)
+{
+    for (const char* option : {"--trace", "--print-to", "--audio-out", "--set"})
+        if (std::strcmp(word, option) == 0) return true;
+    return false;
+}
+
 bool ParseArguments(int argc, char** argv, Arguments* out)
 {
     int i = 1;
-    while (i < argc && OptionValue(out, argv[i])) {
+    while (i < argc && (IsOption(argv[i]) || std::strcmp(argv[i], "--speak") == 0)) {
+        if (std::strcmp(argv[i], "--speak") == 0) {
+            out->options.push_back("speak=on");
+            ++i;
+            continue;
+        }
         if (i + 1 >= argc || argv[i + 1][0] == 0) return false;
-        *OptionValue(out, argv[i]) = argv[i + 1];
+        if (std::strcmp(argv[i], "--set") == 0)
+            out->options.push_back(argv[i + 1]);
+        else
+            *OptionValue(out, argv[i]) = argv[i + 1];
         i += 2;
     }
     if (i + 1 != argc) return false;
@@ -99,7 +120,9 @@ int main(int argc, char** argv)
 {
     Arguments arguments;
     if (!ParseArguments(argc, argv, &arguments)) {
-        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] [--print-to DIR] [--audio-out FILE.wav] SCRIPT\n");
+        std::fprintf(stderr,
+                     "usage: plumwik-headless [--trace FILE] [--print-to DIR] [--audio-out FILE.wav] [--speak] "
+                     "[--set KEY=VALUE]... SCRIPT\n");
         return kExitBadScript;
     }
     std::string text;
@@ -115,6 +138,7 @@ int main(int argc, char** argv)
         return kExitBadScript;
     }
 
+    settings::LoadProgramSettings(arguments.options, "plumwik-headless");
     plat::headless::Reset();
     if (!arguments.printTo.empty()) {
         std::error_code folderError;

@@ -1,10 +1,12 @@
 // plumwik: the program on the desktop (sdl backend), full screen, or in a
 // window of the screen's size with --window.
 #include "app/win_main.h"
+#include "audio/sticker_names.h"
 #include "platform/backend.h"
 #include "platform/resource_table.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_backend.h"
+#include "settings/settings.h"
 #include "settings/user_folder.h"
 
 #include <SDL.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,20 +32,42 @@ void AskForADesktopDisplay()
 
 void PrintUsage(FILE* to)
 {
-    std::fprintf(to, "usage: plumwik [--window]\n"
-                     "  --window   run in a 1024 by 768 window instead of the whole screen\n");
+    std::fprintf(to, "usage: plumwik [--window] [--speak] [--set KEY=VALUE]... | --help | --version\n"
+                     "  --window         run in a 1024 by 768 window instead of the whole screen\n"
+                     "  --speak          say each sticker's name when it is taken (as --set speak=on)\n"
+                     "  --set KEY=VALUE  a setting for this run (repeatable), over the settings files\n"
+                     "  --help           this text\n"
+                     "  --version        the version\n"
+                     "\nSettings are read from %s, then from %s, then from --set;\n"
+                     "later ones win, and the system's file may lock keys (lock = key1, key2).\n"
+                     "Keys:\n%s",
+                 settings::SystemFilePath().c_str(),
+                 settings::UserFilePath().empty() ? "~/.config/plumwik/plumwik.conf" : settings::UserFilePath().c_str(),
+                 settings::KeysHelp().c_str());
 }
+
+struct Arguments {
+    bool windowed = false;
+    std::vector<std::string> options;   // each --set's KEY=VALUE
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    bool windowed = false;
+    Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) {
-            windowed = true;
+            arguments.windowed = true;
+        } else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc) {
+            arguments.options.push_back(argv[++i]);
+        } else if (std::strcmp(argv[i], "--speak") == 0) {
+            arguments.options.push_back("speak=on");
         } else if (std::strcmp(argv[i], "--help") == 0) {
             PrintUsage(stdout);
+            return 0;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("plumwik %s\n", PLUMWIK_VERSION);
             return 0;
         } else {
             std::fprintf(stderr, "plumwik: unknown option '%s'\n", argv[i]);
@@ -50,6 +75,9 @@ int main(int argc, char** argv)
             return kExitUsage;
         }
     }
+    // Before the user's folder is entered: a relative start-pages folder of
+    // --set is where the parent typed it.
+    settings::LoadProgramSettings(arguments.options, "plumwik");
     // Installed, the pages live in the user's own folder; from a build tree
     // the program works where it was started.
     std::string warning;
@@ -60,7 +88,8 @@ int main(int argc, char** argv)
     RegisterProgramResources();
 #endif
     AskForADesktopDisplay();
-    plat::SetSdlWindowed(windowed);
+    plat::SetSdlWindowed(arguments.windowed);
+    plat::SetSdlKeyboardGrab(settings::Current().IsOn("keyboard-grab"));
     SetProgramBackend("sdl");
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWNORMAL);
     plat::StopBackend();

@@ -20,7 +20,25 @@ std::string CFileCheck::GetPath() const
     return m_strPath;
 }
 
-bool CFileCheck::TryOpen(const char* name)
+namespace {
+
+// The file's first bytes and its length decide; the stream stays where the
+// reading left it.
+bool HoldsWholePicture(CBinaryInStream& in, PictureReader reader)
+{
+    uint8_t head[kPictureHeadBytes];
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const size_t got = static_cast<size_t>(in.gcount());
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length < 0) return false;
+    return IsWholePicture(head, got, static_cast<uint64_t>(length), reader);
+}
+
+}  // namespace
+
+bool CFileCheck::TryOpen(const char* name, PictureReader reader)
 {
     m_strPath = m_strBase + name;
     // A directory of that name opens on this platform but is no picture.
@@ -29,8 +47,10 @@ bool CFileCheck::TryOpen(const char* name)
         m_nStatus = kFailed;
         return false;
     }
+    bool whole = false;
     try {
         CBinaryInStream probe(m_strPath);
+        whole = HoldsWholePicture(probe, reader);
         probe.close();
     } catch (...) {
         // The stream reports a failed open as an error; whatever it raised,
@@ -38,14 +58,15 @@ bool CFileCheck::TryOpen(const char* name)
         m_nStatus = kFailed;
         return false;
     }
-    m_nStatus = kOpened;
-    return true;
+    m_nStatus = whole ? kOpened : kDamaged;
+    return whole;
 }
 
-CFileListCheck::CFileListCheck(const std::string& base, const char* const* names, int count) : CFileCheck(base)
+CFileListCheck::CFileListCheck(const std::string& base, const char* const* names, int count, PictureReader reader)
+    : CFileCheck(base)
 {
     for (int i = 0; i < count; ++i) {
-        if (!TryOpen(names[i])) break;
+        if (!TryOpen(names[i], reader)) break;
     }
 }
 
@@ -54,9 +75,10 @@ bool CFileListCheck::IsPresent() const
     return m_nStatus == kOpened;
 }
 
-CSingleFileCheck::CSingleFileCheck(const std::string& base, const char* name) : CFileCheck(base)
+CSingleFileCheck::CSingleFileCheck(const std::string& base, const char* name, PictureReader reader)
+    : CFileCheck(base)
 {
-    TryOpen(name);
+    TryOpen(name, reader);
 }
 
 bool CSingleFileCheck::IsPresent() const
@@ -87,27 +109,31 @@ std::vector<const char*> DescriptorFiles(const CellImageDesc (&table)[N])
 void CCheckFile::CheckMissingFiles(const std::string& base)
 {
     m_bMissing = 0;
+    m_bDamaged = false;
     m_strMissing.clear();
 
     // Each checker is destroyed before the next one is made.
     auto record = [this](const CFileCheck& check) {
         if (check.IsPresent()) return true;
         m_bMissing = 1;
+        m_bDamaged = check.IsDamaged();
         m_strMissing = check.GetPath();
         return false;
     };
-    auto list = [&](const char* const* names, int count) {
-        return record(CFileListCheck(base, names, count));
+    // Stickers, backgrounds and the corner sheet are read as 24-bit images,
+    // the faces and the screens' pictures as DIB sections of any depth.
+    auto list = [&](const char* const* names, int count, PictureReader reader = PictureReader::Section) {
+        return record(CFileListCheck(base, names, count, reader));
     };
-    auto single = [&](const std::string& name) {
-        return record(CSingleFileCheck(base, name.c_str()));
+    auto single = [&](const std::string& name, PictureReader reader = PictureReader::Section) {
+        return record(CSingleFileCheck(base, name.c_str(), reader));
     };
 
     const std::vector<const char*> tools = DescriptorFiles(ToolButtonTable);
     const std::vector<const char*> categories = DescriptorFiles(CategoryButtonTable);
 
-    list(StickerImageTable, kStickerCount)
-        && list(PageBackgroundTable, kPageCount)
+    list(StickerImageTable, kStickerCount, PictureReader::Image)
+        && list(PageBackgroundTable, kPageCount, PictureReader::Image)
         && list(tools.data(), static_cast<int>(tools.size()))
         && list(categories.data(), static_cast<int>(categories.size()))
         && list(StickerThumbTable, kStickerCount)
@@ -116,6 +142,6 @@ void CCheckFile::CheckMissingFiles(const std::string& base)
         && single(TitlePictureDesc.m_strFile)
         && single(TitleTileDesc.m_strFile)
         && single(PageLabelDesc.m_strFile)
-        && single(PageCornerSheet)
+        && single(PageCornerSheet, PictureReader::Image)
         && single(StartButtonDesc.m_strFile);
 }

@@ -3,8 +3,10 @@
 #include "app/app_globals.h"
 #include "app/commands.h"
 #include "platform/gdi.h"
+#include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/user.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -241,16 +243,41 @@ void CMainScreen::DrawLatch(const DRAWITEMSTRUCT* item, int32_t id, int32_t acti
     if (decision.request >= 0) DrawFace(panel, item, face, decision.request);
 }
 
+namespace {
+
+// With printing turned off the print button has one face for every state.
+// Loaded on every draw, so nothing stays held between two paints; false
+// when the picture is missing (the usual face is drawn then).
+bool DrawPrintOffFace(HDC dc)
+{
+    HBITMAP bitmap = LoadBitmapA(GetModuleHandleA(nullptr), "PrintOffFace");
+    if (!bitmap) return false;
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof info, &info);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    return true;
+}
+
+}  // namespace
+
 void CMainScreen::DrawControl(const DRAWITEMSTRUCT* item, int32_t id)
 {
     if (!item) return;
+    if (id == IDM_PRINT && !settings::Current().IsOn("print") && DrawPrintOffFace(item->hDC)) return;
     if (IsCategoryId(id)) {
         DrawLatch(item, id, m_nCategory, m_nFocusCategory, m_bCategoryPress, g_categoryPanel,
                   id - IDM_CATEGORY_FIRST);
     } else if (id == IDM_FLIP || id == IDM_REMOVE) {
         DrawLatch(item, id, m_nTool, m_nFocusTool, m_bToolPress, g_toolPanel, id - IDM_QUIT);
     } else if (IsToolId(id)) {
-        DrawFace(g_toolPanel, item, id - IDM_QUIT, (item->itemState & ODS_SELECTED) ? FACE_PRESSED : FACE_NORMAL);
+        // A door that cannot be used does not look pressed either.
+        const bool pressed = (item->itemState & ODS_SELECTED) && !(id == IDM_QUIT && settings::Current().Is("quit", "no"));
+        DrawFace(g_toolPanel, item, id - IDM_QUIT, pressed ? FACE_PRESSED : FACE_NORMAL);
     }
 }
 
@@ -287,6 +314,7 @@ void CMainScreen::ClickButton(HWND window, int32_t id)
     // The pressed face is shown for a moment before the command runs; Sleep
     // presents what was drawn before it pauses.
     Sleep(kClickHoldMs);
+    ++m_pressedFacesShown;
     SetPushed(button, false);
     PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(id), 0);
 }

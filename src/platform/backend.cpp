@@ -1,8 +1,32 @@
 #include "platform/backend.h"
 
+#include <cstdio>
+#include "platform/speech.h"
+
 #include <cstring>
+#include <unistd.h>
 
 namespace plat {
+
+namespace {
+void (*g_displayLostHandler)() = nullptr;
+}
+
+void SetDisplayLostHandler(void (*handler)())
+{
+    g_displayLostHandler = handler;
+}
+
+void DisplayLost()
+{
+    std::fputs("plumwik: the connection to the display is lost\n", stderr);
+    static bool running = false;   // a second loss inside the handler ends at once
+    if (g_displayLostHandler && !running) {
+        running = true;
+        g_displayLostHandler();
+    }
+    _exit(1);
+}
 
 // Backends are defined in their own folders (headless/, sdl/). The list names
 // them directly, so a program linked from the static library always has both
@@ -36,6 +60,8 @@ const BackendOps* StartBackend(const char* name, int width, int height)
 
 void StopBackend()
 {
+    // A name still being made would be handed to a closed sound output.
+    StopSpeech();
     if (g_current && g_current->Shutdown) g_current->Shutdown();
     g_current = nullptr;
 }

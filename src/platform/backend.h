@@ -39,7 +39,7 @@ enum class EventKind {
     KeyUp,          // vk
     Activate,       // active: 1 the program got the foreground, 0 it lost it
     CloseRequest,   // the desktop asks the program to close (Alt+F4, window manager)
-    Terminate,      // the system ends the program (SIGTERM, SIGINT): it closes in order
+    Terminate,      // the system ends the program (SIGTERM, SIGINT, SIGHUP): it closes in order
     Raise,          // another copy of the program asks this one to come to the front
     FingerDown,     // finger, x, y, time: a touch screen (the core turns touches into mouse input)
     FingerMove,     // finger, x, y, time
@@ -56,7 +56,9 @@ struct Event {
     int vk = 0;
     int active = 0;
     int64_t finger = 0;   // which finger, for the finger events
-    uint32_t time = 0;    // when the finger event happened, in the backend's milliseconds
+    // When a finger or key event happened, in the backend's milliseconds (for
+    // keys those of Ticks; 0: not known, the moment it is taken counts).
+    uint32_t time = 0;
 };
 
 // A cursor image: 32-bit pixels 0xAARRGGBB, top row first, not premultiplied.
@@ -147,12 +149,30 @@ struct BackendOps {
     const ThreadClockOps* threadClock;
     void (*RecordMidi)(uint32_t message);
     void (*RecordMidiReset)();
+
+    // The parent's loudness of the music and of the effects, each 0 to 100
+    // percent of the full level; null: always full.
+    void (*SetSoundLevels)(int musicPercent, int effectsPercent);
+    // Speech (platform/speech.h). AnnounceSpeech: a name about to be said,
+    // for a backend that records the program (UI thread). PlayVoice: the
+    // spoken samples, interleaved 16-bit stereo at the output's rate,
+    // for the sound output (speech thread). Null: not offered.
+    void (*AnnounceSpeech)(const char* language, const char* text);
+    void (*PlayVoice)(const int16_t* samples, size_t count);
 };
 
 // The display modes a backend's EnterFullScreen takes: the size of the screen
 // it was started with, at 16, 24 or 32 bits per pixel. Every backend refuses
 // the others alike, so a refusal is seen headless as on the desktop.
 bool IsOfferedDisplayMode(int screenWidth, int screenHeight, int width, int height, int bitsPerPixel);
+
+// The end of the run when the desktop's display is gone (the X server ended
+// or the connection broke): a backend that notices calls DisplayLost on the
+// thread that noticed, which runs the program's handler (it may only write
+// files: the windows are gone) and ends the process with status 1, at once,
+// without the exit handlers that would wait for the dead display.
+void SetDisplayLostHandler(void (*handler)());
+[[noreturn]] void DisplayLost();
 
 // Every backend built in, ending with null.
 extern const BackendOps* const kBootstrap[];

@@ -4,6 +4,7 @@
 #include "platform/window_core.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace plat::core {
 namespace {
@@ -59,22 +60,26 @@ bool Fetch(MSG* out, HWND filter, UINT low, UINT high, bool remove)
                 return true;
             }
         }
-        return false;
+        return FetchTimer(out, filter, low, high, remove);
     }
 }
 
-void WaitForInput()
+// A timer the caller takes ends the wait when it falls due.
+void WaitForInput(HWND filter = nullptr, UINT low = 0, UINT high = 0)
 {
     State& s = S();
     FlushScreen();
     ++s.stats.waits;
+    const int timeout = MillisecondsToNextTimer(filter, low, high);
     const BackendOps* backend = CurrentBackend();
     if (backend && backend->WaitEvent) {
-        backend->WaitEvent(-1);
+        backend->WaitEvent(timeout);
         return;
     }
     std::unique_lock<std::mutex> lock(s.queueLock);
-    s.queueSignal.wait(lock, [&] { return !s.queue.empty() || s.quitPosted; });
+    auto woken = [&] { return !s.queue.empty() || s.quitPosted; };
+    if (timeout < 0) s.queueSignal.wait(lock, woken);
+    else s.queueSignal.wait_for(lock, std::chrono::milliseconds(timeout), woken);
 }
 
 }  // namespace
@@ -99,6 +104,17 @@ void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam, bool front)
     s.queueSignal.notify_all();
     const BackendOps* backend = CurrentBackend();
     if (foreign && backend && backend->Wake) backend->Wake();
+}
+
+void PostInput(HWND w, UINT message, WPARAM wParam, LPARAM lParam, DWORD happenedAt)
+{
+    State& s = S();
+    MSG m{w, message, wParam, lParam, happenedAt, s.cursorPos};
+    {
+        std::lock_guard<std::mutex> lock(s.queueLock);
+        s.queue.push_back(m);
+    }
+    s.queueSignal.notify_all();
 }
 
 void DropMessagesFor(HWND w)
@@ -138,7 +154,11 @@ void PostQuitMessage(int exitCode)
 BOOL PeekMessageA(MSG* msg, HWND w, UINT low, UINT high, UINT removeFlags)
 {
     if (!msg) return FALSE;
-    if (Fetch(msg, w, low, high, (removeFlags & PM_REMOVE) != 0)) return TRUE;
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
+    if (Fetch(msg, w, low, high, remove)) {
+        if (remove) S().lastMessageTime = msg->time;
+        return TRUE;
+    }
     plat::FlushScreen();
     return FALSE;
 }
@@ -149,9 +169,15 @@ BOOL GetMessageA(MSG* msg, HWND w, UINT low, UINT high)
     if (w && !Live(w)) return -1;
     while (!Fetch(msg, w, low, high, true)) {
         if (w && !Live(w)) return -1;
-        WaitForInput();
+        WaitForInput(w, low, high);
     }
+    S().lastMessageTime = msg->time;
     return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+LONG GetMessageTime()
+{
+    return static_cast<LONG>(S().lastMessageTime);
 }
 
 BOOL WaitMessage()
@@ -197,6 +223,10 @@ BOOL TranslateMessage(const MSG* msg)
 LRESULT DispatchMessageA(const MSG* msg)
 {
     if (!msg || !Live(msg->hwnd)) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
     return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

@@ -37,6 +37,10 @@ struct MidiDeviceInfo {
 void SetMidiDevicesForTesting(const std::vector<MidiDeviceInfo>& devices);
 void RestoreMidiDevices();
 
+// The parent's loudness of the music and the effects, 0 to 100 percent each,
+// handed to the backend (which may have no way to change it).
+void SetSoundLevels(int musicPercent, int effectsPercent);
+
 // Handles open now, and the device number each was opened with (MIDI_MAPPER
 // for the mapper), oldest first.
 std::vector<uint32_t> OpenMidiOutputs();

@@ -2,6 +2,7 @@
 
 #include "platform/backend.h"
 #include "platform/msgbox.h"
+#include "platform/multimedia.h"
 #include "platform/resources.h"
 
 BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags)
@@ -21,4 +22,10 @@ BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags)
     }
     if (backend && backend->PlayWave) backend->PlayWave(data, size);
     return TRUE;
+}
+
+void plat::SetSoundLevels(int musicPercent, int effectsPercent)
+{
+    const BackendOps* backend = CurrentBackend();
+    if (backend && backend->SetSoundLevels) backend->SetSoundLevels(musicPercent, effectsPercent);
 }

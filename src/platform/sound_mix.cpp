@@ -11,6 +11,38 @@
 #include <cstdio>
 #include <cstring>
 
+namespace plat {
+
+namespace {
+
+void AddChannel(int16_t* out, size_t n, SoundChannel& channel, int percent = 100)
+{
+    const size_t count = std::min(n, channel.samples.size() - channel.played);
+    const int16_t* from = channel.samples.data() + channel.played;
+    const int level = std::clamp(percent, 0, 100);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = static_cast<int16_t>(std::clamp(out[i] + from[i] * level / 100, -32768, 32767));
+    channel.played += count;
+}
+
+}  // namespace
+
+void AddEffectAndVoice(int16_t* out, size_t n, SoundChannel& effect, SoundChannel& voice, int effectsPercent)
+{
+    // The voice begins on the value after the effect's last one, in the same block.
+    const bool voiceBegun = voice.played > 0;
+    const size_t effectLeft = effect.samples.size() - effect.played;
+    AddChannel(out, n, effect, effectsPercent);
+    if (voiceBegun) {
+        AddChannel(out, n, voice);
+    } else if (effectLeft < n) {
+        // Whole frames only: the effect's samples are stereo pairs like the voice's.
+        AddChannel(out + effectLeft, n - effectLeft, voice);
+    }
+}
+
+}  // namespace plat
+
 namespace plat::sound {
 
 namespace {
@@ -224,6 +256,8 @@ void Mix::Post(Item item)
         m_lastEffect = item.samples;
         m_lastEffectFrame = FrameAt(item.at);
         m_effects.push_back(std::move(item));
+    } else if (item.kind == Kind::Voice) {
+        m_effects.push_back(std::move(item));   // in order with the effects it may wait for
     } else {
         m_midi.push_back(std::move(item));
     }
@@ -247,6 +281,16 @@ void Mix::StartEffect(Samples samples, int64_t at)
 void Mix::StopEffect(int64_t at)
 {
     Post(Item{at, Kind::EffectStop, 0, nullptr});
+}
+
+void Mix::StartVoice(Samples samples, int64_t at)
+{
+    if (samples && !samples->empty()) Post(Item{at, Kind::Voice, 0, std::move(samples)});
+}
+
+void Mix::SetEffectsLevel(int percent)
+{
+    m_effectsPercent.store(std::clamp(percent, 0, 100), std::memory_order_relaxed);
 }
 
 void Mix::Pause()
@@ -276,8 +320,8 @@ bool Mix::Silent() const
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_midi.empty() || !m_effects.empty()) return false;
     }
-    const bool effectPlaying = m_effect && m_frame < m_effectFrom + int64_t(m_effect->size() / kChannels);
-    return m_midiDue.empty() && m_effectsDue.empty() && !effectPlaying && !synth::Sounding();
+    return m_midiDue.empty() && m_effectsDue.empty() && !m_effect.Playing() && !m_voice.Playing() &&
+           !synth::Sounding();
 }
 
 int64_t Mix::LastEffectEnd() const
@@ -336,10 +380,15 @@ void Mix::RenderMusic(float* music, size_t frames)
     m_resampler.Get(music, frames);
 }
 
-// The one place effects are mixed over the music: the block in pieces
-// between the effect commands due in it, each at its own frame.
+// The one place effects and names are mixed over the music: the block in
+// pieces between the commands due in it, each at its own frame. A channel's
+// samples are copied in here, so the old ones are freed on this thread
+// without a lock held by any other.
 void Mix::MixEffect(int16_t* out, const float* music, size_t frames)
 {
+    for (size_t k = 0; k < frames * kChannels; ++k)
+        out[k] = static_cast<int16_t>(std::lrint(std::clamp(music[k], -1.0f, 1.0f) * 32767.0f));
+    const int effectsPercent = m_effectsPercent.load(std::memory_order_relaxed);
     size_t done = 0;
     while (done < frames) {
         size_t until = frames;
@@ -347,23 +396,16 @@ void Mix::MixEffect(int16_t* out, const float* music, size_t frames)
             const int64_t at = FrameAt(m_effectsDue.front().at) - m_frame;
             if (at <= int64_t(done)) {
                 Item& item = m_effectsDue.front();
-                m_effect = item.kind == Kind::EffectStart ? std::move(item.samples) : nullptr;
-                m_effectFrom = m_frame + int64_t(done);
+                SoundChannel& channel = item.kind == Kind::Voice ? m_voice : m_effect;
+                channel.samples.clear();
+                if (item.kind != Kind::EffectStop) channel.samples.assign(item.samples->begin(), item.samples->end());
+                channel.played = 0;
                 m_effectsDue.pop_front();
                 continue;
             }
             until = size_t(std::min<int64_t>(at, int64_t(frames)));
         }
-        for (size_t i = done; i < until; ++i) {
-            const int64_t position = m_frame + int64_t(i) - m_effectFrom;
-            for (int c = 0; c < kChannels; ++c) {
-                const size_t k = i * kChannels + c;
-                int v = int(std::lrint(std::clamp(music[k], -1.0f, 1.0f) * 32767.0f));
-                if (m_effect && position >= 0 && size_t(position) * kChannels + c < m_effect->size())
-                    v += (*m_effect)[size_t(position) * kChannels + c];
-                out[k] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
-            }
-        }
+        AddEffectAndVoice(out + done * kChannels, (until - done) * kChannels, m_effect, m_voice, effectsPercent);
         done = until;
     }
 }

@@ -16,12 +16,17 @@
 //   before the first of its 1 ms blocks that starts at or after their time,
 //   and its 64 kHz output is resampled to the output's 44.1 kHz (exactly 441
 //   frames for every 640, so the music never drifts against the effects);
-// - the effect is mixed over the music (MixEffect): a new effect cuts off
-//   the one playing at its own first frame.
+// - the effect and the spoken name are mixed over the music (MixEffect,
+//   through AddEffectAndVoice): a new effect cuts off the one playing at its
+//   own first frame, at the parent's level of the effects. A name waits for
+//   the effect that is playing when it arrives (so it follows the peel sound
+//   instead of talking over it); once begun it plays to its end under any
+//   later effect, unless a new name replaces it.
 #pragma once
 
 #include "platform/types.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -29,6 +34,31 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace plat {
+
+
+// Interleaved 16-bit samples and how far they have been played.
+struct SoundChannel {
+    std::vector<int16_t> samples;
+    size_t played = 0;
+
+    bool Playing() const { return played < samples.size(); }
+    // Puts other in place from its start; the old samples are left in other,
+    // to be freed outside the output's lock.
+    void Replace(std::vector<int16_t>& other)
+    {
+        samples.swap(other);
+        played = 0;
+    }
+};
+
+// Adds the effect, at the parent's level of the effects (0 to 100 percent),
+// and the voice into n interleaved values of out (which hold the music),
+// clipped to 16 bits.
+void AddEffectAndVoice(int16_t* out, size_t n, SoundChannel& effect, SoundChannel& voice, int effectsPercent = 100);
+
+}  // namespace plat
 
 namespace plat::sound {
 
@@ -86,6 +116,11 @@ public:
     void ResetMidi(int64_t at = kNow);
     void StartEffect(Samples samples, int64_t at = kNow);
     void StopEffect(int64_t at = kNow);
+    // A spoken name (in the output's format): it replaces the name being
+    // said, and begins once no effect sounds.
+    void StartVoice(Samples samples, int64_t at = kNow);
+    // The parent's level of the effects, 0 to 100 percent; any thread.
+    void SetEffectsLevel(int percent);
 
     // The output's thread: the next `frames` frames, interleaved stereo.
     void Render(int16_t* out, size_t frames);
@@ -107,7 +142,7 @@ public:
     int64_t LastEffectEnd() const;
 
 private:
-    enum class Kind { Midi, Reset, EffectStart, EffectStop };
+    enum class Kind { Midi, Reset, EffectStart, EffectStop, Voice };
     struct Item {
         int64_t at = 0;
         Kind kind = Kind::Midi;
@@ -151,8 +186,9 @@ private:
     int64_t m_block = 0;              // synthesizer blocks rendered
     Resampler m_resampler;
     std::vector<float> m_music;
-    Samples m_effect;                 // playing, from frame m_effectFrom
-    int64_t m_effectFrom = 0;
+    SoundChannel m_effect;            // playing
+    SoundChannel m_voice;             // being said, or waiting for the effect
+    std::atomic<int> m_effectsPercent{100};
 };
 
 // Renders `frames` frames of the mix into a new 44.1 kHz 16-bit stereo WAV

@@ -2,6 +2,7 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -70,6 +71,11 @@ void PlayOn(fluid_synth_t* synth, uint32_t message)
     }
 }
 
+// The parent's level, and the one the synthesizer last took (the output
+// thread's own).
+std::atomic<int> g_levelPercent{100};
+int g_renderedLevel = -1;
+
 void Quiet(int, const char*, void*) {}
 
 void Load(std::string soundfont)
@@ -86,7 +92,7 @@ void Load(std::string soundfont)
         problem = "cannot start the synthesizer";
     } else {
         fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
-        fluid_settings_setnum(settings, "synth.gain", kGain);
+        fluid_settings_setnum(settings, "synth.gain", Gain());
         // A reverb tail rings on for a good part of a second after the notes
         // are cut; the music must fall silent at once when the program
         // goes to the background.
@@ -117,6 +123,16 @@ void Load(std::string soundfont)
 }
 
 }  // namespace
+
+void SetLevel(int percent)
+{
+    g_levelPercent.store(std::clamp(percent, 0, 100), std::memory_order_relaxed);
+}
+
+double Gain()
+{
+    return kGain * g_levelPercent.load(std::memory_order_relaxed) / 100.0;
+}
 
 void StartSynthesizer(const char* soundfont)
 {
@@ -184,7 +200,13 @@ bool RenderBlock(float* out)
     Synth& s = S();
     std::shared_lock<std::shared_mutex> use(s.use);
     fluid_synth_t* synth = ReadySynth(s);
-    return synth && fluid_synth_write_float(synth, kBlockFrames, out, 0, 2, out, 1, 2) == FLUID_OK;
+    if (!synth) return false;
+    const int level = g_levelPercent.load(std::memory_order_relaxed);
+    if (level != g_renderedLevel) {
+        fluid_synth_set_gain(synth, static_cast<float>(Gain()));
+        g_renderedLevel = level;
+    }
+    return fluid_synth_write_float(synth, kBlockFrames, out, 0, 2, out, 1, 2) == FLUID_OK;
 }
 
 void StopSynthesizer()
@@ -197,6 +219,7 @@ void StopSynthesizer()
     if (s.settings) delete_fluid_settings(s.settings);
     s.synth = nullptr;
     s.settings = nullptr;
+    g_renderedLevel = -1;
     s.stage = Stage::Idle;
 }
 

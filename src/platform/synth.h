@@ -45,6 +45,12 @@ void Silence();
 bool RenderBlock(float* out);
 bool Sounding();
 
+// The music's level, 0 to 100 percent of the program's full gain; any
+// thread, before or after the start (the next block rendered takes it).
+// Gain(): the synthesizer's gain for it.
+void SetLevel(int percent);
+double Gain();
+
 // Ends the synthesizer (at the end of the program and for tests).
 void StopSynthesizer();
 

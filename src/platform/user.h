@@ -68,8 +68,13 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_GETTEXT          0x004B
 
 #define WM_KEYFIRST         0x0080
-#define WM_KEYDOWN          0x0080  // wParam: VK_*; lParam: repeat count 1
-#define WM_KEYUP            0x0081
+#define WM_KEYDOWN          0x0080  // wParam: VK_*; lParam: repeat count 1, KF_REPEAT in the high word
+#define WM_KEYUP            0x0081  // wParam: VK_*; lParam: repeat count 1, KF_REPEAT and KF_UP in the high word
+// Key message flags, in the high word of lParam: KF_REPEAT, the key was down
+// before this message (a key-down repeated while the key is held); KF_UP, a
+// release.
+#define KF_REPEAT           0x4000
+#define KF_UP               0x8000
 #define WM_CHAR             0x0082  // wParam: character code
 #define WM_SYSKEYDOWN       0x0083
 #define WM_SYSKEYUP         0x0084
@@ -339,13 +344,26 @@ HWND SetFocus(HWND window);                            // previous focus; WM_KIL
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);   // any thread
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Order of retrieval: posted messages, then WM_QUIT, then input from the
-// backend, then WM_PAINT (one per window, parents first).
+// backend, then WM_PAINT (one per window, parents first), then WM_TIMER.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax);      // 0 for WM_QUIT
 BOOL WaitMessage();
+// The time (timeGetTime's clock) of the message last taken by GetMessageA or
+// PeekMessageA with PM_REMOVE: for input, when it happened.
+LONG GetMessageTime();
 BOOL TranslateMessage(const MSG* msg);                 // posts WM_CHAR for keys with a character
 LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exitCode);
+
+// Window timers. Every elapse milliseconds of the backend's clock the window
+// gets WM_TIMER (wParam: the id; lParam: the procedure), or the procedure is
+// called instead when one is given. The message is made when the queue has
+// nothing else (after posted messages, input and paint), one per timer however
+// late it is, and WaitMessage and GetMessageA return when a timer falls due.
+// Setting an id that is set already starts its period anew.
+typedef void (*TIMERPROC)(HWND window, UINT message, UINT_PTR id, DWORD time);
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);   // 0 when the window is not one
+BOOL KillTimer(HWND window, UINT_PTR id);
 
 // ---------------------------------------------------------------- painting
 
@@ -356,6 +374,12 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetDC(HWND window);                                // null: the whole screen
 int ReleaseDC(HWND window, HDC dc);
+
+// ---------------------------------------------------------------- keyboard
+
+// The key's state as the input so far left it: 0x8000 while it is down
+// (Ctrl, Shift and Alt as VK_CONTROL, VK_SHIFT and VK_MENU), else 0.
+short GetKeyState(int vk);
 
 // ---------------------------------------------------------------- mouse and cursor
 

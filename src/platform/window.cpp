@@ -161,6 +161,7 @@ bool DestroyTree(HWND w)
     for (HWND c : kids) DestroyTree(c);
 
     ForgetWindowInput(w);
+    ForgetTimersOf(w);
     if (!(w->style & WS_CHILD)) ActivateAnotherThan(w);
     MoveFocusOutOf(w);
     if (s.focus == w) s.focus = nullptr;
@@ -707,6 +708,7 @@ void ResetWindowSystem()
     }
     s.endRequested = false;
     s.heldCloses.clear();
+    s.timers.clear();
     core::ResetInput();
     core::ResetCursor();
     core::EnsureScreen();

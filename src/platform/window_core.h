@@ -78,6 +78,18 @@ struct State {
     bool endRequested = false;      // Terminate was received
     int modalDepth = 0;             // nested modal loops running
     std::vector<MSG> heldCloses;    // WM_CLOSE kept back while a modal loop runs
+    DWORD lastMessageTime = 0;      // of the message last taken off the queue (GetMessageTime)
+
+    // Window timers (SetTimer), of the user-interface thread only: when each
+    // falls due next, on the backend's clock.
+    struct Timer {
+        HWND window = nullptr;
+        UINT_PTR id = 0;
+        UINT elapse = 0;
+        DWORD due = 0;
+        TIMERPROC proc = nullptr;
+    };
+    std::vector<Timer> timers;
 
     // Input.
     POINT cursorPos{0, 0};
@@ -116,8 +128,19 @@ HWND NextWindowToPaint();
 
 // Messages (message.cpp).
 void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam, bool front = false);
+// The same for input that happened at a known time of the program's clock
+// (the message's time is then that, not the moment it was taken).
+void PostInput(HWND w, UINT message, WPARAM wParam, LPARAM lParam, DWORD happenedAt);
 void DropMessagesFor(HWND w);
 void ConvertEvent(const Event& event);
+
+// Timers (window_timer.cpp). A due timer matching the filter as a WM_TIMER
+// message; taking it (remove) arms it for its next period from now.
+bool FetchTimer(MSG* out, HWND filter, UINT low, UINT high, bool remove);
+// Milliseconds until the next timer matching the filter falls due (0 when
+// one is due), -1 when none is set.
+int MillisecondsToNextTimer(HWND filter = nullptr, UINT low = 0, UINT high = 0);
+void ForgetTimersOf(HWND w);
 
 // Input (input.cpp).
 HWND HitTest(POINT screen);

@@ -13,7 +13,9 @@ enum class CommandKind {
     Press,      // button
     Release,    // button
     Click,      // button
-    Key,        // key (its name, as written)
+    Key,        // key (its name), keyModifiers
+    KeyDown,    // key, keyModifiers: pressed and kept down (a held key)
+    KeyUp,      // key, keyModifiers: let go, the key before its modifiers
     Wait,       // ms
     Answer,     // answerOk
     Activate,   // active
@@ -34,6 +36,7 @@ struct Command {
     Button button = Button::Left;
     TouchPhase touch = TouchPhase::Down;
     std::string key;
+    int keyModifiers = 0;    // kModifier* bits held while the key is pressed
     int ms = 0;
     bool answerOk = true;
     bool active = true;
@@ -45,8 +48,26 @@ struct ParseError {
     std::string message;     // "line 3: unknown command 'jump'"
 };
 
-// The key names a script may use, in the order of the documentation.
+// The modifiers a `key` line may put before its key, joined by '+'.
+constexpr int kModifierCtrl = 1;
+constexpr int kModifierShift = 2;
+constexpr int kModifierAlt = 4;
+
+struct KeyChord {
+    std::string key;         // the key's name
+    int modifiers = 0;       // kModifier* bits
+};
+
+// The name of the key for `key NAME` as a virtual-key code; 0 when unknown.
+int KeyCode(const std::string& name);
 bool IsKeyName(const std::string& name);
+
+// "Ctrl+Shift+Z": modifiers in any order, each at most once, then a key
+// name. False with the reason in `message`.
+bool ParseKeyChord(const std::string& text, KeyChord* chord, std::string* message);
+
+// The virtual-key codes of the modifiers, in the order they are pressed.
+std::vector<int> ModifierKeyCodes(int modifiers);
 
 // Parses a whole script. False with the first bad line in `error`.
 bool ParseScript(const std::string& text, std::vector<Command>* commands, ParseError* error);

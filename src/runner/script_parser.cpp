@@ -58,6 +58,8 @@ public:
         if (verb == "release") return ParseButtonCommand(CommandKind::Release);
         if (verb == "click") return ParseButtonCommand(CommandKind::Click);
         if (verb == "key") return ParseKey();
+        if (verb == "keydown") return ParseHeldKey(CommandKind::KeyDown);
+        if (verb == "keyup") return ParseHeldKey(CommandKind::KeyUp);
         if (verb == "wait") return ParseWait();
         if (verb == "answer") return ParseAnswer();
         if (verb == "activate") return ParseActivate();
@@ -123,10 +125,25 @@ private:
 
     bool ParseKey()
     {
-        if (!Arguments(1, "key NAME")) return false;
-        if (!IsKeyName(m_words[1])) return Fail("unknown key '" + m_words[1] + "'");
+        if (!Arguments(1, "key [MODIFIER+]NAME")) return false;
+        KeyChord chord;
+        std::string message;
+        if (!ParseKeyChord(m_words[1], &chord, &message)) return Fail(message);
         m_out->kind = CommandKind::Key;
-        m_out->key = m_words[1];
+        m_out->key = chord.key;
+        m_out->keyModifiers = chord.modifiers;
+        return true;
+    }
+
+    bool ParseHeldKey(CommandKind kind)
+    {
+        if (!Arguments(1, (m_words[0] + " [MODIFIER+]NAME").c_str())) return false;
+        KeyChord chord;
+        std::string message;
+        if (!ParseKeyChord(m_words[1], &chord, &message)) return Fail(message);
+        m_out->kind = kind;
+        m_out->key = chord.key;
+        m_out->keyModifiers = chord.modifiers;
         return true;
     }
 
@@ -180,15 +197,6 @@ private:
 };
 
 }  // namespace
-
-bool IsKeyName(const std::string& name)
-{
-    static const char* const kNames[] = {"Return", "Space", "Escape", "PageUp", "PageDown", "Up", "Down"};
-    for (const char* known : kNames) {
-        if (name == known) return true;
-    }
-    return name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z';
-}
 
 bool ParseScript(const std::string& text, std::vector<Command>* commands, ParseError* error)
 {

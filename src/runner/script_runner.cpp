@@ -102,6 +102,8 @@ bool IsInput(CommandKind kind)
     case CommandKind::Release:
     case CommandKind::Click:
     case CommandKind::Key:
+    case CommandKind::KeyDown:
+    case CommandKind::KeyUp:
     case CommandKind::Activate:
     case CommandKind::Touch:
     case CommandKind::Close:
@@ -133,23 +135,6 @@ int ButtonIndex(Button button)
 }
 
 }  // namespace
-
-int KeyCode(const std::string& name)
-{
-    struct Named {
-        const char* name;
-        int vk;
-    };
-    static const Named kKeys[] = {
-        {"Return", VK_RETURN}, {"Space", VK_SPACE}, {"Escape", VK_ESCAPE}, {"PageUp", VK_PRIOR},
-        {"PageDown", VK_NEXT}, {"Up", VK_UP},       {"Down", VK_DOWN},
-    };
-    for (const Named& key : kKeys) {
-        if (name == key.name) return key.vk;
-    }
-    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return name[0];
-    return 0;
-}
 
 ScriptRunner::ScriptRunner(std::vector<Command> commands, std::string scriptName)
     : m_commands(std::move(commands)), m_name(std::move(scriptName))
@@ -202,10 +187,8 @@ void ScriptRunner::RunNext()
     m_inputPending = false;
     // The next line does not wait for the release: while a key of the key
     // table holds its button's pressed face, a shot shows that face.
-    if (m_keyToRelease) {
-        headless::KeyUp(m_keyToRelease);
-        m_keyToRelease = 0;
-    }
+    for (auto vk = m_keysToRelease.rbegin(); vk != m_keysToRelease.rend(); ++vk) headless::KeyUp(*vk);
+    m_keysToRelease.clear();
     FlushTrace();
     if (m_next >= m_commands.size()) {
         Finish();
@@ -247,9 +230,22 @@ bool ScriptRunner::Execute(const Command& command, uint32_t* nextDelay)
         headless::ReleaseButton(ButtonIndex(command.button));
         return true;
     case CommandKind::Key:
-        m_keyToRelease = KeyCode(command.key);
-        headless::KeyDown(m_keyToRelease);
+        // The modifiers go down first, as fingers press them, and come up
+        // after the key.
+        m_keysToRelease = ModifierKeyCodes(command.keyModifiers);
+        m_keysToRelease.push_back(KeyCode(command.key));
+        for (int vk : m_keysToRelease) headless::KeyDown(vk);
         return true;
+    case CommandKind::KeyDown:
+        for (int vk : ModifierKeyCodes(command.keyModifiers)) headless::KeyDown(vk);
+        headless::KeyDown(KeyCode(command.key));
+        return true;
+    case CommandKind::KeyUp: {
+        headless::KeyUp(KeyCode(command.key));
+        const std::vector<int> modifiers = ModifierKeyCodes(command.keyModifiers);
+        for (auto vk = modifiers.rbegin(); vk != modifiers.rend(); ++vk) headless::KeyUp(*vk);
+        return true;
+    }
     case CommandKind::Wait:
         *nextDelay = static_cast<uint32_t>(command.ms);
         return true;

@@ -66,7 +66,7 @@ private:
     size_t m_next = 0;
     bool m_inputPending = false;     // the last line gave input the program may not have taken yet
     uint32_t m_inputTime = 0;
-    int m_keyToRelease = 0;          // a key line's key, released once its press has been taken
+    std::vector<int> m_keysToRelease;  // a key line's key and modifiers, released once its press has been taken
     bool m_finished = false;
     std::string m_error;
 
@@ -76,8 +76,5 @@ private:
 
     static ScriptRunner* s_current;
 };
-
-// The name of the key for `key NAME` as a virtual-key code; 0 when unknown.
-int KeyCode(const std::string& name);
 
 }  // namespace runner

@@ -72,17 +72,15 @@ void CAnimView::Refresh()
 
 // ---------------------------------------------------------------- the mouse
 
-// The page's corners are part of the page, not stickers: a press, a flip or
-// the remove tool only ever finds a sticker (depth 10 and above). Picking up a
-// corner would give it a sticker's depth, and the page file would then keep
-// it as a sticker of the catalogue for good.
+// The topmost sprite at the point, the page's corners included: they take the
+// hand cursor, the flip and the tools like any sticker.
 CSprite* CAnimView::FindAt(int x, int y) const
 {
     if (!m_pDoc) return nullptr;
     CSpriteList& sprites = m_pDoc->GetSpriteList();
     CSprite* found = nullptr;
     for (CSprite* sprite = sprites.First(); sprite; sprite = sprites.Next())
-        if (sprite->GetDepth() >= kStickerFrontDepth && sprite->HitTest(x, y)) found = sprite;
+        if (sprite->HitTest(x, y)) found = sprite;
     return found;
 }
 
@@ -108,6 +106,7 @@ void CAnimView::BeginPlacement(HWND window, int x, int y, CSprite* sprite)
     if (!sprite) return;
     DropHeldSticker(window);
     m_dragging = 1;
+    m_pressBesidePage = 0;
     SetCapture(window);
     m_pDragSprite = sprite;
     g_cursorSet.Select(CURSOR_HIDDEN);
@@ -117,6 +116,12 @@ void CAnimView::BeginPlacement(HWND window, int x, int y, CSprite* sprite)
 void CAnimView::OnLButtonDown(HWND window, WPARAM, int x, int y)
 {
     if (m_dragging) {
+        // Beside the page (in a window nothing holds the pointer on it) the
+        // sticker waits at the page's edge for a click on the page.
+        if (x < 0 || x > kPageWidth || y < 0 || y > kPageHeight) {
+            m_pressBesidePage = 1;
+            return;
+        }
         EndDrag(window);
         return;
     }
@@ -130,7 +135,11 @@ void CAnimView::OnLButtonDown(HWND window, WPARAM, int x, int y)
         g_cursorSet.Select(CURSOR_HAND);
         return;
     }
-    m_pDragSprite = FindAt(x, y);
+    // Only a sticker is picked up. A corner is part of the page: picking it
+    // up would give it a sticker's depth, and the page file would then keep
+    // it as a sticker of the catalogue for good.
+    CSprite* found = FindAt(x, y);
+    m_pDragSprite = found && found->GetDepth() >= kStickerFrontDepth ? found : nullptr;
     if (m_pDragSprite) {
         m_dragging = 1;
         m_pDragSprite->SetDepth(kStickerFrontDepth);
@@ -171,6 +180,10 @@ void CAnimView::OnMouseMove(HWND window, WPARAM, int x, int y)
 
 void CAnimView::OnLButtonUp(HWND window, WPARAM, int, int)
 {
+    if (m_pressBesidePage) {
+        m_pressBesidePage = 0;   // its press did nothing; the sticker still hangs
+        return;
+    }
     EndDrag(window);
     ReleaseCapture();
     ClipCursor(nullptr);
@@ -178,17 +191,22 @@ void CAnimView::OnLButtonUp(HWND window, WPARAM, int, int)
 
 void CAnimView::EndDrag(HWND window)
 {
-    Drop(window, true);
+    Drop(window, true, true);
 }
 
 int CAnimView::DropHeldSticker(HWND window)
 {
-    return Drop(window, false);
+    return Drop(window, false, true);
+}
+
+void CAnimView::NoteChange()
+{
+    if (m_pDoc) m_pDoc->NotePageChange();
 }
 
 // The state is cleared before the capture goes: letting it go tells the page
 // window, which drops whatever is still held.
-int CAnimView::Drop(HWND window, bool offerHint)
+int CAnimView::Drop(HWND window, bool offerHint, bool change)
 {
     if (!m_dragging) return 0;
     m_dragging = 0;
@@ -196,11 +214,16 @@ int CAnimView::Drop(HWND window, bool offerHint)
     ReleaseCapture();
     ClipCursor(nullptr);
     const int wasNew = g_cursorSet.EndPlacement();
+    // Whatever put the new sticker down (a click, a key that turns the page,
+    // another program), its button's selection ends with it.
+    if (wasNew) g_mainScreen.ClearSelectedSticker();
     // The pointer is on the sticker just let go: the open hand at once, not
     // the closed one (or, after a placement, whatever it showed before)
     // until the next move.
     g_cursorSet.Select(CURSOR_HAND);
     CSoundEffect(window, kStickSound);
+    // Before the hint, whose dialog lets other input through.
+    if (change) NoteChange();
     if (wasNew && offerHint) ShowHintOnce(window, &bShowMoveStkr, "MoveStkrDialogBkg");
     return 1;
 }
@@ -212,26 +235,32 @@ void CAnimView::ForgetHeldSticker()
     m_pDragSprite = nullptr;
     ReleaseCapture();
     ClipCursor(nullptr);
-    g_cursorSet.EndPlacement();
+    if (g_cursorSet.EndPlacement()) g_mainScreen.ClearSelectedSticker();
     g_cursorSet.SetKind(CURSOR_ARROW);
 }
 
 // A right press while a new sticker hangs at the mouse takes that sticker
 // back, wherever on it the press lands: it is dropped first (the stick sound,
 // the move hint the first time), then deleted. A sticker beneath it is never
-// touched.
+// touched. Put back, it was never a change of the page.
+void CAnimView::TakeBackHeldSticker(HWND window)
+{
+    if (!m_dragging) return;
+    CSprite* held = m_pDragSprite;
+    const bool placing = g_cursorSet.IsPlacing() != 0;
+    Drop(window, true, !placing);
+    if (!placing) return;   // a placed sticker whose button-up went astray: only dropped
+    if (OnPage(held)) ReportAndDelete(held);
+    g_cursorSet.Select(CURSOR_ARROW);
+    g_mainScreen.ClearSelectedSticker();
+}
+
 void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
 {
     WriteLog("CAnimView::OnRButtonDown");
     if (m_dragging) {
         if (keys & MK_LBUTTON) return;   // the right button does nothing during a drag
-        CSprite* held = m_pDragSprite;
-        const bool placing = g_cursorSet.IsPlacing() != 0;
-        EndDrag(window);
-        if (!placing) return;   // a placed sticker whose button-up went astray: only dropped
-        if (OnPage(held)) ReportAndDelete(held);
-        g_cursorSet.Select(CURSOR_ARROW);
-        g_mainScreen.ClearSelectedSticker();
+        TakeBackHeldSticker(window);
         return;
     }
     const int kind = g_cursorSet.GetKind();
@@ -246,6 +275,7 @@ void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
     if (!sprite) return;
     sprite->Invalidate(sprite->GetRect());
     sprite->ToggleFlip();
+    NoteChange();
     g_cursorSet.Select(CURSOR_HAND);
     CSoundEffect(window, kFlipSound);
 }
@@ -255,6 +285,7 @@ int CAnimView::RemoveAt(HWND window, int x, int y)
     CSprite* sprite = FindAt(x, y);
     if (!sprite) return 0;
     ReportAndDelete(sprite);
+    NoteChange();
     CSoundEffect(window, kRemoveSound);
     return 1;
 }
@@ -266,6 +297,7 @@ int CAnimView::FlipAt(HWND window, int x, int y)
     if (!sprite) return 0;
     sprite->Invalidate(sprite->GetRect());
     sprite->ToggleFlip();
+    NoteChange();
     CSoundEffect(window, kFlipSound);
     return 1;
 }

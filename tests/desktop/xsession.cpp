@@ -82,6 +82,16 @@ XSession::~XSession()
     EndProcess(&m_server);
 }
 
+void XSession::KillServer()
+{
+    for (pid_t* pid : {&m_manager, &m_server}) {
+        if (*pid <= 0) continue;
+        kill(*pid, SIGKILL);
+        waitpid(*pid, nullptr, 0);
+        *pid = -1;
+    }
+}
+
 bool XSession::Start(bool windowManager, int width, int height)
 {
     m_width = width;

@@ -25,6 +25,9 @@ public:
     // DISPLAY at it; with a window manager, openbox too.
     bool Start(bool windowManager = false, int width = 1280, int height = 1024);
     const std::string& display() const { return m_display; }
+    // The X server (and the window manager) killed outright, as a crashed
+    // session ends: every client's connection breaks.
+    void KillServer();
 
     // Runs a command line (sh -c) on this display; its exit code.
     int Run(const std::string& command) const;

@@ -673,6 +673,88 @@ TEST_F(PageTest, TurnPageTwoRebuildsTheSamePage)
     EXPECT_EQ(doc.GetSpriteList().Count(), 7);
 }
 
+// A page file that cannot be replaced: a folder stands where the save
+// writes its temporary file.
+void BlockSave(ScratchDir& dir, int page)
+{
+    std::filesystem::create_directories(dir.Host(std::string(PageFileTable[page]) + ".tmp/blocked"));
+}
+
+void UnblockSave(ScratchDir& dir, int page)
+{
+    std::filesystem::remove_all(dir.Host(std::string(PageFileTable[page]) + ".tmp"));
+}
+
+// The disk refuses page 1: turning away and back shows it as it was left
+// (from memory, not from its old file), every save logs the failure, and the
+// first save once the disk takes it again writes every page memory holds.
+TEST_F(PageTest, APageTheDiskRefusesStaysInMemoryUntilASaveGetsThrough)
+{
+    CAnimDoc doc;
+    ShowPage(doc);
+    doc.NewSticker(StickerImageTable[0], 0, POINT{10, 11});
+    ASSERT_TRUE(doc.SavePage());
+    const std::vector<uint8_t> lastGood = ReadBytes(dir.Host(PageFileTable[1]));
+    doc.NewSticker(StickerImageTable[1], 1, POINT{20, 21})->ToggleFlip();
+    const std::vector<Placed> left = Stickers(doc);
+    BlockSave(dir, 1);
+
+    dir.StartLog();
+    EXPECT_FALSE(doc.TurnPage(1));
+    EXPECT_TRUE(doc.IsPageUnsaved(1));
+    const std::string refused = std::string("CAnimDoc::SavePage: ") + PageFileTable[1] +
+                                " could not be saved; the page is kept in memory";
+    auto failuresLogged = [&] {
+        const std::vector<std::string> lines = dir.LogMessages();
+        return std::count(lines.begin(), lines.end(), refused);
+    };
+    EXPECT_EQ(failuresLogged(), 1);
+    doc.NewSticker(StickerImageTable[2], 2, POINT{30, 31});
+    EXPECT_FALSE(doc.TurnPage(0)) << "page 2 is written, page 1 still refused";
+    EXPECT_TRUE(doc.IsPageUnsaved(1));
+    EXPECT_FALSE(doc.IsPageUnsaved(2));
+    EXPECT_EQ(failuresLogged(), 2) << "each failure";
+    EXPECT_EQ(ReadBytes(dir.Host(PageFileTable[1])), lastGood);
+
+    const std::vector<Placed> back = Stickers(doc);
+    ASSERT_EQ(back.size(), left.size());
+    for (size_t i = 0; i < left.size(); ++i) {
+        EXPECT_EQ(back[i].index, left[i].index);
+        EXPECT_EQ(back[i].x, left[i].x);
+        EXPECT_EQ(back[i].y, left[i].y);
+        EXPECT_EQ(back[i].flipped, left[i].flipped);
+    }
+
+    // Away once more, so the page memory holds is not the one on show.
+    EXPECT_FALSE(doc.TurnPage(1));
+    UnblockSave(dir, 1);
+    EXPECT_TRUE(doc.SavePage());
+    EXPECT_FALSE(doc.HasUnsavedPages());
+    CAnimDoc reader;
+    g_PageIndex.SetPage(1);
+    ShowPage(reader);
+    reader.LoadPage();
+    const std::vector<Placed> read = Stickers(reader);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].index, 1);
+    EXPECT_EQ(read[1].flipped, 1);
+    EXPECT_EQ(read[1].x, 20);
+}
+
+// A page picture damaged after the start: the page shows an empty white
+// picture, not the picture of the page before.
+TEST_F(PageTest, APagePictureThatFailsShowsAnEmptyPage)
+{
+    CAnimDoc doc;
+    ShowPage(doc, 1);
+    std::filesystem::remove(dir.Host(PageBackgroundTable[2]));
+    ShowPage(doc, 2);
+    ASSERT_NE(doc.GetBackground(), nullptr);
+    EXPECT_EQ(PixelOf(*doc.GetBackground(), 0, 0), 0x00FFFFFFu);
+    EXPECT_EQ(PixelOf(*doc.GetBackground(), 843, 587), 0x00FFFFFFu);
+    EXPECT_EQ(doc.GetSpriteList().Count(), 4) << "the corners stay";
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // The program's mix: every effect command and every MIDI message takes
 // effect at the frame of its time, whatever the size of the blocks it is
-// rendered in; a new effect cuts off the old one at its own first frame.
+// rendered in; a new effect cuts off the old one at its own first frame, and
+// a spoken name waits for the effect playing, as the device's output mixes it.
 #include "platform/sound_mix.h"
 #include "platform/synth.h"
 
@@ -55,6 +56,32 @@ TEST_P(SoundMixTest, EffectsStartAndStopAtTheFramesOfTheirTimes)
         int expected = 0;
         if (f >= first && f < second) expected = f - first < 1000 ? int(1 + f - first) : 0;
         if (f >= second && f < stop) expected = int(1 + f - second);
+        ASSERT_EQ(left[size_t(f)], expected) << "frame " << f;
+    }
+}
+
+// A stereo sound of `frames` frames all of one value.
+Samples Level(int frames, int16_t value)
+{
+    return std::make_shared<std::vector<int16_t>>(size_t(2 * frames), value);
+}
+
+TEST_P(SoundMixTest, ANameFollowsTheEffectPlayingAndANewNameCutsItShortAtTheEffectsLevel)
+{
+    Mix mix(GetParam());
+    mix.SetEffectsLevel(50);
+    mix.StartEffect(Ramp(1000), 10 * kMs);
+    mix.StartVoice(Level(600, 7), 12 * kMs);       // while the peel sound plays: waits for its end
+    mix.StartEffect(Ramp(100), 40 * kMs);          // the name goes on under it
+    mix.StartVoice(Level(50, 21), 42 * kMs);       // replaces the name, waits for that effect
+    const auto left = Left(mix, size_t(FrameAt(60 * kMs)), GetParam());
+    const int64_t peel = FrameAt(10 * kMs), stick = FrameAt(40 * kMs), second = FrameAt(42 * kMs);
+    for (int64_t f = 0; f < int64_t(left.size()); ++f) {
+        int expected = 0;
+        if (f >= peel && f < peel + 1000) expected += int(1 + f - peel) * 50 / 100;
+        if (f >= stick && f < stick + 100) expected += int(1 + f - stick) * 50 / 100;
+        if (f >= peel + 1000 && f < second) expected += 7;
+        if (f >= stick + 100 && f < stick + 150) expected += 21;
         ASSERT_EQ(left[size_t(f)], expected) << "frame " << f;
     }
 }

@@ -331,6 +331,81 @@ TEST_F(WindowSystem, PostFromAnotherThreadWakesAWaitingLoop)
     EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 77));
 }
 
+// A timer wakes a waiting loop at its instant of the program's clock, once
+// per period however late it is taken, after what is posted, until killed.
+TEST_F(WindowSystem, TimerWakesTheWaitAtItsTimeAndComesAfterPostedMessages)
+{
+    HWND w = Top(0, 0, 10, 10);
+    Pump();
+    const DWORD start = hl::Now();
+    ASSERT_EQ(SetTimer(w, 7, 250, nullptr), 7u);
+    MSG m{};
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));   // the headless clock jumps to the timer
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(m.hwnd, w);
+    EXPECT_EQ(m.wParam, 7u);
+    EXPECT_EQ(hl::Now() - start, 250u);
+
+    hl::Advance(1000);   // four periods late: one message, then the next period from now
+    PostMessageA(w, WM_USER + 1, 0, 0);
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+
+    // A loop that waits for input wakes for the timer, at its time.
+    const DWORD waited = hl::Now();
+    EXPECT_TRUE(WaitMessage());
+    EXPECT_EQ(hl::Now() - waited, 250u);
+    EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+
+    EXPECT_TRUE(KillTimer(w, 7));
+    EXPECT_FALSE(KillTimer(w, 7));
+    hl::Advance(1000);
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(WindowSystem, TimerSetAgainStartsAnewAndGoesWithItsWindow)
+{
+    HWND w = Top(0, 0, 10, 10);
+    HWND other = Top(20, 0, 10, 10);
+    Pump();
+    SetTimer(w, 1, 300, nullptr);
+    hl::Advance(200);
+    SetTimer(w, 1, 300, nullptr);
+    hl::Advance(200);
+    MSG m{};
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    hl::Advance(100);
+    EXPECT_TRUE(PeekMessageA(&m, w, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    EXPECT_FALSE(PeekMessageA(&m, other, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    DestroyWindow(w);
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    EXPECT_EQ(SetTimer(w, 1, 10, nullptr), 0u);
+}
+
+std::vector<UINT_PTR> g_timerProcIds;
+void RecordTimerProc(HWND, UINT, UINT_PTR id, DWORD)
+{
+    g_timerProcIds.push_back(id);
+}
+
+TEST_F(WindowSystem, TimerWithAProcedureCallsItInsteadOfTheWindow)
+{
+    HWND w = Top(0, 0, 10, 10);
+    Pump();
+    g_calls.clear();
+    g_timerProcIds.clear();
+    SetTimer(w, 3, 50, RecordTimerProc);
+    MSG m{};
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    DispatchMessageA(&m);
+    EXPECT_EQ(g_timerProcIds, std::vector<UINT_PTR>{3});
+    EXPECT_TRUE(CallsOf(WM_TIMER).empty());
+}
+
 TEST_F(WindowSystem, MessagesOfADestroyedWindowAreDropped)
 {
     HWND a = Top(0, 0, 10, 10);
@@ -365,6 +440,56 @@ TEST_F(WindowSystem, KeysGoToTheFocusWithTheirCharacterNext)
         }
     EXPECT_EQ(got, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN, WM_KEYUP}));
     EXPECT_EQ(CallsOf(WM_CHAR)[0].wp, static_cast<WPARAM>('q'));
+}
+
+// A held key: the desktop repeats its key-down with one release at the end;
+// each repeat says the key was down before, and every key message carries
+// when the key moved, not when the program took it. A key held while another
+// program had the keyboard is pressed anew when it comes back.
+TEST_F(WindowSystem, HeldKeysSayTheyWereDownAndCarryWhenTheyHappened)
+{
+    Top(0, 0, 100, 100);
+    Pump();
+    struct KeyMessage {
+        UINT msg;
+        UINT flags;
+        LONG time;
+        bool operator==(const KeyMessage& o) const { return msg == o.msg && flags == o.flags && time == o.time; }
+    };
+    std::vector<KeyMessage> keys;
+    g_override = [&](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+        if (m == WM_KEYDOWN || m == WM_KEYUP)
+            keys.push_back({m, static_cast<UINT>(HIWORD(lp)) & (KF_REPEAT | KF_UP), GetMessageTime()});
+        return std::nullopt;
+    };
+    hl::Advance(10);   // a time of 0 would say "not known"
+    const LONG t0 = static_cast<LONG>(timeGetTime());
+    hl::KeyDown(VK_NEXT);
+    hl::Advance(40);
+    hl::KeyDown(VK_NEXT);
+    hl::Advance(40);
+    hl::KeyUp(VK_NEXT);
+    hl::Advance(40);
+    hl::KeyDown(VK_NEXT);
+    hl::Activate(false);
+    hl::Activate(true);
+    hl::Advance(40);
+    hl::KeyDown(VK_NEXT);
+    hl::Advance(500);
+    Pump();
+    const std::vector<KeyMessage> expected{
+        {WM_KEYDOWN, 0, t0},
+        {WM_KEYDOWN, KF_REPEAT, t0 + 40},
+        {WM_KEYUP, KF_REPEAT | KF_UP, t0 + 80},
+        {WM_KEYDOWN, 0, t0 + 120},
+        {WM_KEYDOWN, 0, t0 + 160},
+    };
+    ASSERT_EQ(keys.size(), expected.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].msg, expected[i].msg) << i;
+        EXPECT_EQ(keys[i].flags, expected[i].flags) << i;
+        EXPECT_EQ(keys[i].time, expected[i].time) << i;
+    }
 }
 
 TEST_F(WindowSystem, ActivationReachesTopLevelsAndCloseRequestTheMainWindow)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,14 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <functional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,12 +218,19 @@ public:
     OptionsFile Options() const { return ReadOptionsFile(Path("options3.dta")); }
 
     // Runs the script (its text) with the trace from the first instant in
-    // trace.txt; a run's status and what it printed on standard error.
-    RunResult Run(const std::string& script, const std::string& scriptName = "script.txt") const
+    // trace.txt; a run's status and what it printed on standard error. The
+    // settings files are the folder's own, system.conf and
+    // config/plumwik/plumwik.conf (none unless a test writes them), so that
+    // no file of the machine's changes a run. environment: assignments put
+    // before the command ("HOME=/x "); options: the runner's own, before the
+    // script ("--set quit=no").
+    RunResult Run(const std::string& script, const std::string& scriptName = "script.txt",
+                  const std::string& environment = "", const std::string& options = "") const
     {
         Write(scriptName, script);
-        std::string command = "cd '" + m_root.string() + "' && '" PLUMWIK_HEADLESS_PATH "' --trace trace.txt " +
-                              scriptName + " >stdout.txt 2>stderr.txt";
+        std::string command = "cd '" + m_root.string() + "' && PLUMWIK_SYSTEM_CONFIG='" + Path("system.conf") +
+                              "' XDG_CONFIG_HOME='" + Path("config") + "' " + environment + "'" PLUMWIK_HEADLESS_PATH
+                              "' --trace trace.txt " + options + " " + scriptName + " >stdout.txt 2>stderr.txt";
         int raw = std::system(command.c_str());
         RunResult result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -253,6 +269,118 @@ public:
 
 private:
     fs::path m_root;
+};
+
+// The runner as a process of its own that a test can hold in the middle of
+// its script, to look at what is on the disk at that moment, change the
+// world (free the disk) or kill it. Each pause is a `shot NAME` line whose
+// file is a named pipe: the runner stops in that line while it writes the
+// screenshot, which the test reads only once it has looked.
+class PausedRun {
+public:
+    // inChild runs in the runner's process before the program starts (a user
+    // or a mount of its own); a non-zero result ends it with that status.
+    PausedRun(const ProgramFolder& folder, const std::string& script, const std::vector<std::string>& pauses,
+              const std::function<int()>& inChild = nullptr)
+    {
+        folder.Write("script.txt", script);
+        for (const std::string& pause : pauses) {
+            fs::remove(folder.Path(pause));
+            mkfifo(folder.Path(pause).c_str(), 0666);
+            chmod(folder.Path(pause).c_str(), 0666);   // whatever the mask: a run as another user writes it
+        }
+        const std::string root = folder.Root().string();
+        m_pid = fork();
+        if (m_pid != 0) return;
+        if (chdir(root.c_str()) != 0) _exit(126);
+        if (inChild) {
+            if (int failed = inChild()) _exit(failed);
+        }
+        const int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (errors >= 0) dup2(errors, 2);
+        execl(PLUMWIK_HEADLESS_PATH, PLUMWIK_HEADLESS_PATH, "--trace", "trace.txt", "script.txt",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ~PausedRun()
+    {
+        if (m_pipe >= 0) close(m_pipe);
+        Kill();
+    }
+    PausedRun(const PausedRun&) = delete;
+    PausedRun& operator=(const PausedRun&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+
+    // Waits (up to 30 s) until the run is held in the pause's line; false
+    // when it ended or never got there.
+    bool Hold(const std::string& path)
+    {
+        m_pipe = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (m_pipe < 0) return false;
+        // Without a writer yet the pipe may report a hang-up at once: the
+        // wait is measured, not counted in polls.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{m_pipe, POLLIN, 0};
+            if (poll(&ready, 1, 20) == 1 && (ready.revents & POLLIN)) return true;
+            if (ready.revents) usleep(10000);
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                m_pid = -1;
+                return false;
+            }
+        }
+        return false;
+    }
+    // Lets the run go on. True when it was truly held: the screenshot was
+    // larger than the pipe holds, so the runner could not have finished the
+    // line before the test had looked.
+    bool Release()
+    {
+        if (m_pipe < 0) return false;
+        fcntl(m_pipe, F_SETFL, fcntl(m_pipe, F_GETFL) & ~O_NONBLOCK);
+        const long capacity = fcntl(m_pipe, F_GETPIPE_SZ);
+        long total = 0;
+        char buffer[65536];
+        for (ssize_t got; (got = read(m_pipe, buffer, sizeof buffer)) != 0;) {
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) break;
+            total += got;
+        }
+        close(m_pipe);
+        m_pipe = -1;
+        return capacity > 0 && total > capacity;
+    }
+    // The run's exit status once it has ended (within 30 s), -1 otherwise.
+    int Wait()
+    {
+        for (int waited = 0; m_pid > 0 && waited < 30000; waited += 10) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                m_pid = -1;
+                break;
+            }
+            usleep(10000);
+        }
+        return m_pid > 0 ? -1 : m_status;
+    }
+    void Kill()
+    {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_status = 128 + SIGKILL;
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_pipe = -1;
+    int m_status = -1;
 };
 
 // Every hint already seen, so no picture dialog stands in the way, unless
@@ -358,6 +486,51 @@ inline double MeanDifference(const Picture& a, int ax, int ay, const Picture& b,
 inline double MeanDifference(const Picture& a, const Picture& b, int x, int y, int w, int h)
 {
     return MeanDifference(a, x, y, b, x, y, w, h);
+}
+
+// Up to this mean difference per channel two pictures count as the same.
+constexpr double kSame = 3.0;
+// From this mean difference on they are plainly different.
+constexpr double kDifferent = 20.0;
+
+// A picture dialog stands at (332, 204), 360 by 360, its OK button at the
+// bottom; the picture above the button is compared.
+constexpr int kDialogX = 332;
+constexpr int kDialogY = 204;
+constexpr int kDialogW = 360;
+constexpr int kDialogH = 290;
+
+inline Picture StickerPicture(int index)
+{
+    return DataPicture(StickerImageTable[index]);
+}
+
+// The middle 16 by 16 pixels of a sticker against the screen around a point.
+inline double StickerAt(const Picture& shot, int index, Spot centre, bool mirrored = false)
+{
+    Picture sticker = StickerPicture(index);
+    return MeanDifference(shot, centre.x - 8, centre.y - 8, sticker, sticker.width / 2 - 8, sticker.height / 2 - 8,
+                          16, 16, mirrored);
+}
+
+// The page window on the screen.
+constexpr int kPageW = 844;
+constexpr int kPageH = 588;
+
+// The page area of two screenshots.
+inline double PageDifference(const Picture& a, const Picture& b)
+{
+    return MeanDifference(a, b, kPageLeft, kPageTop, kPageW, kPageH);
+}
+
+inline int CountOf(const std::vector<std::string>& lines, const std::string& text)
+{
+    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+}
+
+inline double DialogDifference(const Picture& shot, const char* picture)
+{
+    return MeanDifference(shot, kDialogX, kDialogY, ResourcePicture(picture), 0, 0, kDialogW, kDialogH);
 }
 
 }  // namespace program_test

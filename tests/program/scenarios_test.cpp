@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -17,43 +20,8 @@ namespace {
 
 using namespace program_test;
 
-// A picture dialog stands at (332, 204), 360 by 360, its OK button at the
-// bottom; the picture above the button is compared.
-constexpr int kDialogX = 332;
-constexpr int kDialogY = 204;
-constexpr int kDialogW = 360;
-constexpr int kDialogH = 290;
-// The page window on the screen.
-constexpr int kPageW = 844;
-constexpr int kPageH = 588;
-// Up to this mean difference per channel two pictures count as the same.
-constexpr double kSame = 3.0;
-// From this mean difference on they are plainly different.
-constexpr double kDifferent = 20.0;
 
-double DialogDifference(const Picture& shot, const char* picture)
-{
-    return MeanDifference(shot, kDialogX, kDialogY, ResourcePicture(picture), 0, 0, kDialogW, kDialogH);
-}
 
-// The page area of two screenshots.
-double PageDifference(const Picture& a, const Picture& b)
-{
-    return MeanDifference(a, b, kPageLeft, kPageTop, kPageW, kPageH);
-}
-
-Picture StickerPicture(int index)
-{
-    return DataPicture(StickerImageTable[index]);
-}
-
-// The middle 16 by 16 pixels of a sticker against the screen around a point.
-double StickerAt(const Picture& shot, int index, Spot centre, bool mirrored = false)
-{
-    Picture sticker = StickerPicture(index);
-    return MeanDifference(shot, centre.x - 8, centre.y - 8, sticker, sticker.width / 2 - 8, sticker.height / 2 - 8,
-                          16, 16, mirrored);
-}
 
 // The screen point at the middle of a sticker record.
 Spot Middle(const Sticker& record)
@@ -75,10 +43,6 @@ double PageLabel(const Picture& shot, int page)
                           cell.height);
 }
 
-int CountOf(const std::vector<std::string>& lines, const std::string& text)
-{
-    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
-}
 
 // Where the first trace line containing text stands; -1 when none.
 int IndexOf(const std::vector<std::string>& lines, const std::string& text)
@@ -425,6 +389,17 @@ std::vector<Scenario> Scenarios()
               EXPECT_EQ(f.Page(1).stickers.size(), 1u);
           }}}});
 
+    // A key pressed again while the first press's pressed face shows came
+    // quicker than the faces can be shown: it is let go, and presses do not
+    // pile up before the mouse. A press after the face acts again.
+    table.push_back({"APressDuringAKeysPressedFaceIsLetGo",
+        [](const ProgramFolder& f) { AllHintsSeen(f); },
+        {{kStart + "key PageDown\nkey PageDown\nwait 300\nshot one.png\nkey PageDown\nwait 300\nshot two.png\n",
+          [](const ProgramFolder& f) {
+              EXPECT_LT(PageLabel(f.Shot("one.png"), 2), kSame) << "one turn for the two presses";
+              EXPECT_LT(PageLabel(f.Shot("two.png"), 0), kSame) << "the press after it turned again";
+          }}}});
+
     // A sticker still hanging at the mouse is stuck where it is whenever the
     // child leaves: another program comes to the front, the page is turned,
     // the program closes or is ended. It never stays glued to the pointer.
@@ -452,6 +427,27 @@ std::vector<Scenario> Scenarios()
               PageFile page = f.Page(1);
               ASSERT_EQ(page.stickers.size(), 3u);
               ExpectRecord(page.stickers[2], Centred(3, {500, 200}), "dropped when the system ended the program");
+          }}}});
+
+    // A page turned by key while a new sticker hangs: the sticker is stuck on
+    // the page left, and its button is no longer selected, so the next click
+    // on it starts a placement at once.
+    table.push_back({"TurningThePageByKeyWhileAStickerHangsResetsItsButton",
+        [](const ProgramFolder& f) { AllHintsSeen(f); },
+        {{kStart + MoveTo({500, 500}) + "wait 50\nshot before.png\n" + MoveTo(StickerButton(2)) + "click left\n" +
+              MoveTo({600, 300}) + "key PageDown\n" + MoveTo({500, 500}) + "wait 300\nshot turned.png\n" +
+              MoveTo(StickerButton(2)) + "click left\n" + MoveTo({400, 400}) + "click left\nwait 50\n",
+          [](const ProgramFolder& f) {
+              const Spot corner = StickerButtonCorner(2);
+              EXPECT_LT(MeanDifference(f.Shot("turned.png"), f.Shot("before.png"), corner.x, corner.y, 60, 60), kSame)
+                  << "the button shows as before it was chosen";
+              EXPECT_EQ(CountOf(f.Traced("sound "), "sound PeelWAVE"), 2) << "the second click took the sticker";
+              PageFile page1 = f.Page(1);
+              ASSERT_EQ(page1.stickers.size(), 1u);
+              ExpectRecord(page1.stickers[0], Centred(1, {600, 300}), "stuck on the page left");
+              PageFile page2 = f.Page(2);
+              ASSERT_EQ(page2.stickers.size(), 1u);
+              ExpectRecord(page2.stickers[0], Centred(1, {400, 400}), "placed with the next click");
           }}}});
 
     // Pointing at, pressing and releasing the picker's buttons.
@@ -555,32 +551,55 @@ std::vector<Scenario> Scenarios()
           }}}});
 
     // No save folder (a plain file in its place): the child plays on, the
-    // page stays on the screen, nothing is said.
-    table.push_back({"WithoutASaveFolderThePageStaysAndNothingIsShown",
+    // page stays on the screen; the parent's picture says so once, and no
+    // message box stands in the way. The window manager's close still closes.
+    table.push_back({"WithoutASaveFolderThePageStaysAndTheParentIsTold",
         [](const ProgramFolder& f) {
             AllHintsSeen(f);
             f.Write("save3", "not a folder");
         },
-        {{kStart + MoveTo(StickerButton(1)) + "click left\n" + MoveTo(kDrop) + "click left\nkey I\nwait 200\n"
-              "key Return\nwait 300\nshot kept.png\n",
+        {{kStart + MoveTo(StickerButton(1)) + "click left\n" + MoveTo(kDrop) + "click left\nwait 100\n"
+              "shot told.png\nkey Return\nwait 100\nkey I\nwait 200\nkey Return\nwait 300\nshot kept.png\nclose\n",
           [](const ProgramFolder& f) {
-              EXPECT_LT(StickerAt(f.Shot("kept.png"), 0, kDrop), kSame);
+              EXPECT_LT(DialogDifference(f.Shot("told.png"), "SaveFailedDialogBkg"), kSame);
+              Picture kept = f.Shot("kept.png");
+              EXPECT_GT(DialogDifference(kept, "SaveFailedDialogBkg"), kDifferent) << "once";
+              EXPECT_LT(StickerAt(kept, 0, kDrop), kSame);
               EXPECT_TRUE(f.Traced("msgbox ").empty());
               EXPECT_EQ(f.Read("save3"), "not a folder");
           }}}});
 
+    // The first placement ever fails to save while its move hint stands: the
+    // parent's picture waits for the hint and comes once it is closed, never
+    // over it.
+    table.push_back({"AFailedSaveDuringAHintIsToldOnceTheHintIsClosed",
+        [](const ProgramFolder& f) { f.Write("save3", "not a folder"); },
+        {{kStart + MoveTo(StickerButton(2)) + "click left\nwait 100\nkey Return\nwait 100\n" + MoveTo(kDrop) +
+              "click left\nwait 1500\nshot hint.png\nkey Return\nwait 1500\nshot told.png\nkey Return\nwait 300\n"
+              "shot after.png\n",
+          [](const ProgramFolder& f) {
+              EXPECT_LT(DialogDifference(f.Shot("hint.png"), "MoveStkrDialogBkg"), kSame);
+              EXPECT_LT(DialogDifference(f.Shot("told.png"), "SaveFailedDialogBkg"), kSame);
+              Picture after = f.Shot("after.png");
+              EXPECT_GT(DialogDifference(after, "SaveFailedDialogBkg"), kDifferent);
+              EXPECT_GT(DialogDifference(after, "MoveStkrDialogBkg"), kDifferent);
+              EXPECT_LT(StickerAt(after, 1, kDrop), kSame);
+          }}}});
+
     // A page file that cannot be replaced (a full disk, say): the last good
-    // file stays, and a cleared page stays cleared on the screen.
+    // file stays, and a cleared page stays cleared on the screen (once the
+    // parent's picture about the failed save is closed).
     table.push_back({"AFailedSaveKeepsTheLastGoodPageFile",
         [](const ProgramFolder& f) {
             AllHintsSeen(f);
             PutPage(f, 1, {Centred(0, {400, 300})});
             f.Write("save3/page01.sav.tmp/blocked", "");
         },
-        {{kStart + MoveTo(StickerButton(2)) + "click left\n" + MoveTo(kDrop) + "click left\nkey C\nwait 300\n"
-              "shot cleared.png\n",
+        {{kStart + MoveTo(StickerButton(2)) + "click left\n" + MoveTo(kDrop) + "click left\nwait 100\nkey Return\n"
+              "wait 100\nkey C\nwait 300\nshot cleared.png\n",
           [](const ProgramFolder& f) {
               Picture shot = f.Shot("cleared.png");
+              EXPECT_GT(DialogDifference(shot, "SaveFailedDialogBkg"), kDifferent);
               EXPECT_GT(StickerAt(shot, 0, {400, 300}), kDifferent);
               EXPECT_GT(StickerAt(shot, 1, kDrop), kDifferent);
               PageFile page = f.Page(1);
@@ -589,30 +608,24 @@ std::vector<Scenario> Scenarios()
               EXPECT_TRUE(f.Traced("msgbox ").empty());
           }}}});
 
-    // Damaged pictures and a page file cut short: what can be read is used.
-    table.push_back({"DamagedFilesLeaveWhatCouldBeRead",
+    // A page file cut short: what can be read is used.
+    table.push_back({"APageFileCutShortLeavesWhatCouldBeRead",
         [](const ProgramFolder& f) {
             AllHintsSeen(f);
-            for (const char* name : {"data3/s0102.dat", "data3/b0103.dat"}) {
-                fs::remove(f.Root() / name);
-                f.Write(name, "Q3 this is no picture");
-            }
             PutPage(f, 1, {Centred(0, {400, 300}), Centred(3, {600, 300})});
             std::string page = f.Read("save3/page01.sav");
             f.Write("save3/page01.sav", page.substr(0, page.size() - 7));
         },
         {{kStart + "shot damaged.png\n" + MoveTo(StickerButton(2)) + "click left\n" + MoveTo(kDrop) +
-              "click left\nwait 50\nshot after.png\n",
+              "click left\nwait 50\n",
           [](const ProgramFolder& f) {
               Picture shot = f.Shot("damaged.png");
               EXPECT_LT(StickerAt(shot, 0, {400, 300}), kSame) << "the whole record is read";
               EXPECT_GT(StickerAt(shot, 3, {600, 300}), kDifferent) << "the cut one is not";
-              EXPECT_GT(FaceAt(shot, StickerButtonCorner(3), StickerThumbTable[2], ThumbnailCells[0]), kDifferent);
-              EXPECT_LT(FaceAt(shot, StickerButtonCorner(4), StickerThumbTable[3], ThumbnailCells[0]), kSame);
-              EXPECT_EQ(CountOf(f.Traced("sound "), "sound StickWAVE"), 0) << "nothing to place";
               PageFile page = f.Page(1);
-              ASSERT_EQ(page.stickers.size(), 1u);
+              ASSERT_EQ(page.stickers.size(), 2u);
               EXPECT_EQ(page.stickers[0].index, 0);
+              ExpectRecord(page.stickers[1], Centred(1, kDrop), "the new sticker");
           }}}});
 
     return table;
@@ -656,9 +669,10 @@ std::vector<KeyCase> KeyCases()
         {"F", "F", latched(3, {481, 15}, "FlipCursor")},
         {"I", "I",
          [](const ProgramFolder& f) { EXPECT_LT(DialogDifference(f.Shot("after.png"), "AboutDialogBkg"), kSame); }},
+        // No printer here: the page is saved as a picture, and its dialog says so.
         {"P", "P",
          [](const ProgramFolder& f) {
-             EXPECT_LT(StickerAt(f.Shot("after.png"), 0, {400, 300}), kSame);
+             EXPECT_LT(DialogDifference(f.Shot("after.png"), "PictureSavedDialogBkg"), kSame);
              EXPECT_TRUE(f.Traced("msgbox ").empty());
          }},
         {"Q", "Q",
@@ -703,6 +717,229 @@ TEST(ProgramStart, SpaceStartsAsEnterDoes)
     EXPECT_LT(PageLabel(main, 1), kSame);
     EXPECT_LT(MeanDifference(main, 0, 0, DataPicture(FrameBarsDesc.m_strFile), 0, 0, 1024, 9), kSame) << "the top bar";
 }
+
+// A data file damaged (cut short) of each kind the program reads: one box
+// names it, and the program ends before anything runs or is written.
+class ProgramDamagedFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProgramDamagedFile, IsNamedOnceAndNothingStarts)
+{
+    const std::string file = GetParam();
+    ProgramFolder f({file});
+    const std::string whole = f.Read(std::string(PLUMWIK_RUN_DIR) + "/data3/" + file);
+    ASSERT_GT(whole.size(), 100u);
+    f.Write("data3/" + file, whole.substr(0, whole.size() - 5));
+    RunResult result = f.Run("shot never.png\n");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    auto boxes = f.Traced("msgbox ");
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string message = "A file (" + f.Root().string() + "/data3/" + file + ") needed for Plumwik is damaged.";
+    EXPECT_EQ(boxes[0], "msgbox \"Error\" \"" + message + "\" type 0x30 answer ok");
+    EXPECT_FALSE(f.Exists("never.png")) << "no window, no script";
+    EXPECT_TRUE(fs::is_empty(f.Root() / "save3"));
+    EXPECT_FALSE(f.Exists("options3.dta"));
+}
+
+// A sticker, a page picture, a category face, a thumbnail, the title and the
+// corner sheet.
+INSTANTIATE_TEST_SUITE_P(Kinds, ProgramDamagedFile,
+                         ::testing::Values("s0102.dat", "p0002.dat", "b0004.dat", "b0103.dat", "m0005.dat", "m0002.dat"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, 5);
+                         });
+
+// ---------------------------------------------------------------- saving
+
+// A page file as the held run sees it (through its own root: the run may
+// have a save folder of its own mounted).
+PageFile PageSeenBy(const PausedRun& run, const ProgramFolder& f, int page)
+{
+    return ReadPageFile("/proc/" + std::to_string(run.Pid()) + "/root" +
+                        f.Path("save3/page0" + std::to_string(page) + ".sav"));
+}
+
+// Every change is on the disk within a second, at most one save a second
+// while changes keep coming, none while a sticker is dragged; a run killed
+// outright keeps what was saved.
+TEST(ProgramSaving, EachChangeIsOnTheDiskWithinASecondAndAKillLosesNothing)
+{
+    ProgramFolder f;
+    AllHintsSeen(f);
+    const Spot a{400, 300};
+    const Spot b{600, 400};
+    const Spot dragged{450, 350};
+    PausedRun run(f,
+                  kStart + MoveTo(StickerButton(1)) + "click left\n" + MoveTo(a) + "click left\nwait 300\n" +
+                      MoveTo(StickerButton(2)) + "click left\n" + MoveTo(b) + "click left\nwait 200\nshot p1.png\n"
+                      "wait 700\nshot p2.png\n" + MoveTo(b) + "click right\n" + MoveTo(a) + "press left\n" +
+                      MoveTo(dragged) + "wait 1500\nshot p3.png\nrelease left\nwait 1000\nshot p4.png\n",
+                  {"p1.png", "p2.png", "p3.png", "p4.png"});
+
+    ASSERT_TRUE(run.Hold(f.Path("p1.png"))) << f.Read("stderr.txt");
+    PageFile page = PageSeenBy(run, f, 1);
+    ASSERT_EQ(page.stickers.size(), 1u) << "the second sticker waits for the second after the first save";
+    ExpectRecord(page.stickers[0], Centred(0, a), "the first sticker, saved at once");
+    ASSERT_TRUE(run.Release());
+
+    ASSERT_TRUE(run.Hold(f.Path("p2.png")));
+    page = PageSeenBy(run, f, 1);
+    ASSERT_EQ(page.stickers.size(), 2u) << "within a second of the change";
+    ExpectRecord(page.stickers[1], Centred(1, b), "the second sticker");
+    ASSERT_TRUE(run.Release());
+
+    // The flip just before the drag falls due in the middle of it.
+    ASSERT_TRUE(run.Hold(f.Path("p3.png")));
+    page = PageSeenBy(run, f, 1);
+    ASSERT_EQ(page.stickers.size(), 2u);
+    ExpectRecord(page.stickers[0], Centred(0, a), "nothing saved in the middle of a drag");
+    ExpectRecord(page.stickers[1], Centred(1, b), "not even the flip before it");
+    ASSERT_TRUE(run.Release());
+
+    ASSERT_TRUE(run.Hold(f.Path("p4.png")));
+    run.Kill();
+    page = f.Page(1);
+    ASSERT_EQ(page.stickers.size(), 2u);
+    Sticker flipped = Centred(1, b);
+    flipped.flipped = 1;
+    ExpectRecord(page.stickers[0], flipped, "flipped, below the dragged one");
+    ExpectRecord(page.stickers[1], Centred(0, dragged), "where its drag ended, on top");
+}
+
+// A save folder the disk refuses: the pages stay on the screen as the child
+// made them across page turns, the parent's picture shows once, nothing else
+// changes; the first change once the disk takes files again saves every page.
+struct RefusingDisk {
+    const char* name;
+    std::function<void(const ProgramFolder&)> prepare;
+    std::function<int()> inRun;   // in the run's process; kCannotRefuse when this system cannot make the fault
+    std::function<void(const PausedRun&, const ProgramFolder&)> heal;
+};
+
+constexpr int kCannotRefuse = 77;
+constexpr uid_t kNobody = 65534;
+
+std::vector<RefusingDisk> RefusingDisks()
+{
+    // The run folder the run's user may write, its save folder not (as root
+    // the run goes on as nobody, whom both are given to).
+    auto readOnly = [](const ProgramFolder& f) {
+        fs::create_directories(f.Path("save3"));
+        if (geteuid() == 0 &&
+            (chown(f.Root().c_str(), kNobody, kNobody) != 0 || chown(f.Path("save3").c_str(), kNobody, kNobody) != 0))
+            ADD_FAILURE() << "chown";
+        fs::permissions(f.Path("save3"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    };
+    // Root may write anywhere: the run goes on as the user nobody.
+    auto asNobody = [] {
+        if (geteuid() != 0) return 0;
+        return setgid(kNobody) == 0 && setuid(kNobody) == 0 ? 0 : kCannotRefuse;
+    };
+    auto writable = [](const PausedRun&, const ProgramFolder& f) {
+        fs::permissions(f.Path("save3"), fs::perms::owner_write, fs::perm_options::add);
+    };
+    // A small memory file system over the save folder, full to the last
+    // byte, in a mount namespace of the run's own.
+    auto mountFull = [](const ProgramFolder& f) { fs::create_directories(f.Path("save3")); };
+    auto full = [] {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "save3", "tmpfs", 0, "size=16k") != 0)
+            return kCannotRefuse;
+        std::ofstream filler("save3/filler", std::ios::binary);
+        while (filler.put('x')) filler.flush();
+        return 0;
+    };
+    auto freeRoom = [](const PausedRun& run, const ProgramFolder& f) {
+        fs::remove("/proc/" + std::to_string(run.Pid()) + "/root" + f.Path("save3/filler"));
+    };
+    return {{"ReadOnly", readOnly, asNobody, writable}, {"Full", mountFull, full, freeRoom}};
+}
+
+void PrintTo(const RefusingDisk& disk, std::ostream* out)
+{
+    *out << disk.name;
+}
+
+class ProgramRefusingDisk : public ::testing::TestWithParam<RefusingDisk> {};
+
+TEST_P(ProgramRefusingDisk, ThePagesStayAndTheParentIsToldOnce)
+{
+    ProgramFolder f;
+    AllHintsSeen(f);
+    const std::string options = f.Read("options3.dta");
+    GetParam().prepare(f);
+    const Spot a{400, 300};
+    const Spot b{600, 400};
+    PausedRun run(f,
+                  kStart + MoveTo(StickerButton(1)) + "click left\n" + MoveTo(a) + "click left\nwait 100\n"
+                      "shot told.png\nkey Return\nwait 100\nkey PageDown\nwait 200\n" + MoveTo(StickerButton(2)) +
+                      "click left\n" + MoveTo(b) + "click left\nwait 1100\nshot page2.png\nkey PageUp\nwait 200\n"
+                      "shot back.png\nshot hold.png\n" + MoveTo(a) + "click right\nwait 1100\nshot saved.png\n",
+                  {"hold.png", "saved.png"}, GetParam().inRun);
+    if (!run.Hold(f.Path("hold.png"))) {
+        if (run.Wait() == kCannotRefuse) GTEST_SKIP() << "this system cannot make the fault";
+        FAIL() << "the run did not get to its pause: " << f.Read("stderr.txt");
+    }
+    EXPECT_FALSE(PageSeenBy(run, f, 1).present);
+    EXPECT_FALSE(PageSeenBy(run, f, 2).present);
+    GetParam().heal(run, f);
+    ASSERT_TRUE(run.Release());
+
+    ASSERT_TRUE(run.Hold(f.Path("saved.png")));
+    PageFile page1 = PageSeenBy(run, f, 1);
+    PageFile page2 = PageSeenBy(run, f, 2);
+    ASSERT_TRUE(run.Release());
+    EXPECT_EQ(run.Wait(), 0) << f.Read("stderr.txt");
+
+    ASSERT_EQ(page1.stickers.size(), 1u);
+    Sticker flipped = Centred(0, a);
+    flipped.flipped = 1;
+    ExpectRecord(page1.stickers[0], flipped, "the change that found the disk writable");
+    ASSERT_EQ(page2.stickers.size(), 1u);
+    ExpectRecord(page2.stickers[0], Centred(1, b), "the page memory held");
+
+    EXPECT_LT(DialogDifference(f.Shot("told.png"), "SaveFailedDialogBkg"), kSame) << "told at the first failure";
+    Picture page2Shot = f.Shot("page2.png");
+    EXPECT_GT(DialogDifference(page2Shot, "SaveFailedDialogBkg"), kDifferent) << "told once";
+    EXPECT_LT(PageLabel(page2Shot, 2), kSame);
+    EXPECT_LT(StickerAt(page2Shot, 1, b), kSame);
+    Picture back = f.Shot("back.png");
+    EXPECT_GT(DialogDifference(back, "SaveFailedDialogBkg"), kDifferent);
+    EXPECT_LT(PageLabel(back, 1), kSame);
+    EXPECT_LT(StickerAt(back, 0, a), kSame) << "the page as the child left it";
+    EXPECT_TRUE(f.Traced("msgbox ").empty());
+    EXPECT_EQ(f.Read("options3.dta"), options);
+}
+
+// Pages only memory holds are tried once more when the program ends: with
+// the disk writable again by then, the end writes them, the page left behind
+// as well as the page on show.
+TEST(ProgramSaving, TheEndTriesOnceMoreForPagesOnlyMemoryHolds)
+{
+    const RefusingDisk readOnly = RefusingDisks()[0];
+    ProgramFolder f;
+    AllHintsSeen(f);
+    readOnly.prepare(f);
+    PausedRun run(f,
+                  kStart + MoveTo(StickerButton(3)) + "click left\n" + MoveTo(kDrop) +
+                      "click left\nwait 100\nkey Return\nwait 100\nkey PageDown\nwait 300\nshot hold.png\n",
+                  {"hold.png"}, readOnly.inRun);
+    if (!run.Hold(f.Path("hold.png"))) {
+        if (run.Wait() == kCannotRefuse) GTEST_SKIP() << "this system cannot make the fault";
+        FAIL() << "the run did not get to its pause: " << f.Read("stderr.txt");
+    }
+    EXPECT_FALSE(f.Page(1).present);
+    readOnly.heal(run, f);
+    ASSERT_TRUE(run.Release());
+    EXPECT_EQ(run.Wait(), 0) << f.Read("stderr.txt");
+    PageFile page = f.Page(1);
+    ASSERT_EQ(page.stickers.size(), 1u);
+    ExpectRecord(page.stickers[0], Centred(2, kDrop), "the page left, written from memory as the program ended");
+    EXPECT_TRUE(f.Page(2).valid) << "the page on show";
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, ProgramRefusingDisk, ::testing::ValuesIn(RefusingDisks()),
+                         [](const ::testing::TestParamInfo<RefusingDisk>& info) { return std::string(info.param.name); });
 
 void PrintTo(const Scenario& scenario, std::ostream* out)
 {

@@ -196,7 +196,12 @@ LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         SetFocus(window);
         return 0;
+    case WM_KEYUP:
+        g_record.keyLog.push_back("up " + std::to_string(wParam));
+        return 0;
     case WM_KEYDOWN:
+        g_record.keyLog.push_back("down " + std::to_string(wParam));
+        if (wParam == VK_CONTROL || wParam == VK_SHIFT || wParam == VK_MENU) return 0;
         g_record.keyTimes.push_back(timeGetTime());
         if (wParam == 'H') HoldPressedFace(window);
         else if (wParam == 'M') ShowDemoBox(window);

@@ -24,6 +24,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace test_windows {
@@ -60,6 +61,7 @@ int RunDemoProgram(HINSTANCE instance, const DemoOptions& options = {});
 // to the handler that opened it.
 struct DemoRecord {
     std::vector<uint32_t> keyTimes;
+    std::vector<std::string> keyLog;   // "down 17", "up 90": every key message, in order
     std::vector<bool> windowAfterDialog;
 };
 const DemoRecord& LastDemoRecord();

@@ -84,6 +84,13 @@ TEST(ScriptParser, ReportsTheFirstBadLineWithItsNumber)
         {"click", "expected 'click left|right'"},
         {"key Tab", "unknown key 'Tab'"},
         {"key a", "unknown key 'a'"},
+        {"key Ctrl+", "unknown key ''"},
+        {"key Ctrl+Ctrl", "unknown key 'Ctrl'"},
+        {"key Meta+Z", "unknown modifier 'Meta'"},
+        {"key ctrl+Z", "unknown modifier 'ctrl'"},
+        {"key +Z", "unknown modifier ''"},
+        {"key Ctrl+Shift+Ctrl+Z", "modifier 'Ctrl' given twice"},
+        {"key Ctrl+z", "unknown key 'z'"},
         {"wait -1", "bad time"},
         {"wait 1.5", "bad time"},
         {"answer yes", "unknown answer 'yes'"},
@@ -113,6 +120,46 @@ TEST(ScriptParser, KeyNames)
         EXPECT_TRUE(runner::IsKeyName(name)) << name;
     for (const char* name : {"", "return", "AB", "[", "@", "Left"})
         EXPECT_FALSE(runner::IsKeyName(name)) << name;
+}
+
+TEST(ScriptParser, KeyLinesTakeModifiersInAnyOrder)
+{
+    struct Case {
+        const char* line;
+        const char* key;
+        int modifiers;
+    };
+    const Case cases[] = {
+        {"key Z", "Z", 0},
+        {"key Ctrl+Z", "Z", runner::kModifierCtrl},
+        {"key Ctrl+Shift+Z", "Z", runner::kModifierCtrl | runner::kModifierShift},
+        {"key Shift+Ctrl+Z", "Z", runner::kModifierCtrl | runner::kModifierShift},
+        {"key Alt+Shift+Ctrl+Q", "Q", runner::kModifierCtrl | runner::kModifierShift | runner::kModifierAlt},
+        {"key Shift+PageDown", "PageDown", runner::kModifierShift},
+    };
+    for (const Case& c : cases) {
+        std::vector<Command> commands;
+        ParseError error;
+        ASSERT_TRUE(ParseScript(c.line, &commands, &error)) << c.line << ": " << error.message;
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].key, c.key) << c.line;
+        EXPECT_EQ(commands[0].keyModifiers, c.modifiers) << c.line;
+    }
+}
+
+TEST(ScriptParser, KeydownAndKeyupHoldAKeyBetweenThem)
+{
+    std::vector<Command> commands;
+    ParseError error;
+    ASSERT_TRUE(ParseScript("keydown Q\nwait 2100\nkeyup Ctrl+Q\n", &commands, &error)) << error.message;
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].kind, CommandKind::KeyDown);
+    EXPECT_EQ(commands[0].key, "Q");
+    EXPECT_EQ(commands[2].kind, CommandKind::KeyUp);
+    EXPECT_EQ(commands[2].keyModifiers, runner::kModifierCtrl);
+    EXPECT_FALSE(ParseScript("keydown\n", &commands, &error));
+    EXPECT_EQ(error.message, "line 1: expected 'keydown [MODIFIER+]NAME'");
+    EXPECT_FALSE(ParseScript("keyup Hyper+Q\n", &commands, &error));
 }
 
 }  // namespace

@@ -325,6 +325,17 @@ TEST_F(ScriptRunnerTest, AKeyDuringAHeldPressedFaceIsTakenAfterIt)
     }
 }
 
+TEST_F(ScriptRunnerTest, ModifiersAreHeldAroundTheirKey)
+{
+    EXPECT_EQ(Run("key Shift+Ctrl+A\n"
+                  "key B\n"),
+              "");
+    const std::vector<std::string> expected = {
+        "down 17", "down 16", "down 65", "up 65", "up 16", "up 17", "down 66", "up 66",
+    };
+    EXPECT_EQ(LastDemoRecord().keyLog, expected);
+}
+
 TEST_F(ScriptRunnerTest, AScriptThatEndsClosesTheProgram)
 {
     EXPECT_EQ(Run("wait 10\n"), "");

@@ -1,4 +1,5 @@
 #include "document/binary_stream.h"
+#include "document/test_pictures.h"
 #include "imaging/file.h"
 #include "picker/check_file.h"
 #include "settings/app_directory.h"
@@ -34,7 +35,8 @@ TEST(AppDirectory, BackslashInTheFoldersOwnNameStaysInItsName)
     const std::string folder = dir / "my\\pages";
     std::filesystem::create_directories(folder + "/data3");
     std::filesystem::create_directories(folder + "/save3");
-    testsupport::WriteBytes(folder + "/data3/p0001.dat", {'Q', '3', 0, 0});
+    const std::vector<uint8_t> picture = testpics::EncodeQ3(testpics::Picture(2, 2, 0));
+    testsupport::WriteBytes(folder + "/data3/p0001.dat", picture);
     {
         testsupport::ScopedCwd cwd(folder);
         CaptureAppDirectory();
@@ -45,7 +47,7 @@ TEST(AppDirectory, BackslashInTheFoldersOwnNameStaysInItsName)
     EXPECT_TRUE(check.IsPresent()) << check.GetPath();
     CFileManager file(true);
     EXPECT_NE(file.OpenRead("\\data3\\p0001.dat"), nullptr);
-    EXPECT_EQ(file.GetLength(), 4u);
+    EXPECT_EQ(file.GetLength(), picture.size());
     file.Close();
     {
         CBinaryOutStream out(CFileManager::MakePath("\\save3\\page01.sav"));

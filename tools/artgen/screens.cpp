@@ -156,6 +156,32 @@ Image MakeTwoCellFace(const Image& background, int bx, int by, int w, int h, con
 }
 
 const FaceStyle kToolStyle{0xFFFFFF, 0xDDE7F4, 0x3F6FAE, 0xC9D6E8, 0xB5C6DE, 14, false};
+
+// The print button when a parent has turned printing off: a flat grey body,
+// the printer faded into it and a soft red "not now" ring across it, one
+// cell for every state (it never looks pressed).
+void MakePrintOffFace(ArtSet& out, const Image& frame)
+{
+    const Box b = ToolBox(1);
+    const FaceStyle grey{0xEEEEEE, 0xD2D2D2, 0x9A9A9A, 0xEEEEEE, 0xD2D2D2, 14, false};
+    Image face(b.w, b.h);
+    face.PastePart(frame, b.x, b.y, b.w, b.h, 0, 0);
+    PaintFaceCell(face.cr(), b.w, b.h, grey, false, [](cairo_t* cr, double cx, double cy) {
+        cairo_push_group(cr);
+        PaintEmoji(cr, "🖨️", 38, cx, cy);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 0.35);
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        SetRgb(cr, 0xD9483C, 0.8);
+        cairo_arc(cr, cx, cy, 17, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_move_to(cr, cx - 12, cy + 12);
+        cairo_line_to(cr, cx + 12, cy - 12);
+        cairo_stroke(cr);
+    });
+    AddBitmapResource(out, "PrintOffFace", face, "faces");
+}
 }  // namespace
 
 void DrawFlipIcon(cairo_t* cr, double cx, double cy, double size, uint32_t colour, bool withFish)
@@ -363,6 +389,7 @@ void MakeFaces(ArtSet& out, const Image& frame)
         AddDataFile(out, files[t], MakeTwoCellFace(frame, b.x, b.y, b.w, b.h, st, icon),
                     false, "faces");
     }
+    MakePrintOffFace(out, frame);
 
     for (int c = 1; c <= 8; ++c) {
         Box b = CategoryBox(c);

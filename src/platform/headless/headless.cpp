@@ -581,6 +581,17 @@ void StopWave()
     Record(std::move(e));
 }
 
+// The levels the program asked for are traced, and a recording of the
+// sound takes them as the desktop's output does.
+void SetSoundLevels(int musicPercent, int effectsPercent)
+{
+    if (H().recording) {
+        synth::SetLevel(musicPercent);
+        H().recording->SetEffectsLevel(effectsPercent);
+    }
+    TraceText("sound levels: music " + std::to_string(musicPercent) + ", effects " + std::to_string(effectsPercent));
+}
+
 void RecordMidi(uint32_t message)
 {
     if (H().recording) H().recording->SendMidi(message, NowNs());
@@ -591,6 +602,20 @@ void RecordMidiReset()
 {
     if (H().recording) H().recording->ResetMidi(NowNs());
     TraceText("midi reset");
+}
+
+void AnnounceSpeech(const char* language, const char* text)
+{
+    TraceText(std::string("speak ") + language + " " + text);
+}
+
+// The spoken samples are counted, not traced: they come from the speech
+// thread whenever synthesis ends, which no script's timing can follow.
+std::atomic<size_t> g_voiceSamples{0};
+
+void PlayVoice(const int16_t*, size_t count)
+{
+    g_voiceSamples += count;
 }
 
 Event MakeEvent(EventKind kind)
@@ -686,6 +711,9 @@ void ScheduleEvent(uint32_t atMs, const Event& event)
         s.at = atMs;
         s.order = h.nextOrder++;
         s.event = event;
+        // A key happens when it falls due, whenever the program takes it.
+        const bool key = event.kind == EventKind::KeyDown || event.kind == EventKind::KeyUp;
+        if (key && s.event.time == 0) s.event.time = atMs;
         h.schedule.push_back(std::move(s));
     }
     h.signal.notify_all();
@@ -749,6 +777,7 @@ void KeyDown(int vk)
 {
     Event e = MakeEvent(EventKind::KeyDown);
     e.vk = vk;
+    e.time = Now();
     PushEvent(e);
 }
 
@@ -756,6 +785,7 @@ void KeyUp(int vk)
 {
     Event e = MakeEvent(EventKind::KeyUp);
     e.vk = vk;
+    e.time = Now();
     PushEvent(e);
 }
 
@@ -860,6 +890,11 @@ std::string MidiTraceText(uint32_t message)
     return text;
 }
 
+size_t VoiceSamplesReceived()
+{
+    return g_voiceSamples;
+}
+
 void TraceText(const std::string& text)
 {
     TraceEntry e;
@@ -945,6 +980,9 @@ extern const BackendOps kHeadlessBackend = {
     &headless::kThreadClock,
     headless::RecordMidi,
     headless::RecordMidiReset,
+    headless::SetSoundLevels,
+    headless::AnnounceSpeech,
+    headless::PlayVoice,
 };
 
 }  // namespace plat

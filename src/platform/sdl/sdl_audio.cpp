@@ -1,7 +1,8 @@
 // The program's one sound output: a device fed by one callback that renders
-// the program's mix (sound_mix.h: the synthesizer's music and the effect
-// playing, each message and effect at the frame of its time). A new effect
-// replaces the one still playing; the music goes on under it.
+// the program's mix (sound_mix.h: the synthesizer's music, the effect
+// playing and a spoken name, each message and sound at the frame of its
+// time). A new effect replaces the one still playing, a new name the one
+// being said; the music goes on under them.
 //
 // The device runs only while there is something to hear: after about a
 // second of silence (nothing queued, no effect, no voice) it is closed, so a
@@ -26,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace plat::sdl {
 
@@ -52,6 +54,7 @@ bool g_failed = false;          // opening failed for good: stay silent without 
 bool g_startedAudio = false;    // we started SDL's audio subsystem (keeper only)
 SDL_AudioDeviceID g_device = 0;
 std::unique_ptr<sound::Mix> g_mix;   // exists while the keeper runs
+int g_effectsPercent = 100;          // the parent's level, kept for a mix made later
 
 int g_silentBlocks = 0;   // the callback's thread (and the keeper while no device runs)
 
@@ -167,6 +170,7 @@ void EnsureStarted()
         std::lock_guard<std::mutex> guard(g_lock);
         if (g_keeperRunning) return;
         g_mix = std::make_unique<sound::Mix>(kBlockFrames);
+        g_mix->SetEffectsLevel(g_effectsPercent);
         mix = g_mix.get();
         g_keeperRunning = true;
         g_keeper = std::thread(Keep);
@@ -175,6 +179,14 @@ void EnsureStarted()
 }
 
 }  // namespace
+
+void SetSoundLevels(int musicPercent, int effectsPercent)
+{
+    synth::SetLevel(musicPercent);
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_effectsPercent = effectsPercent;
+    if (g_mix) g_mix->SetEffectsLevel(effectsPercent);
+}
 
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
@@ -200,6 +212,20 @@ void PlayWave(const uint8_t* data, size_t size)
     }
     EnsureStarted();
     g_mix->StartEffect(std::move(samples));
+    Wake();
+}
+
+// The speech thread: the name, already in the output's format.
+void PlayVoice(const int16_t* samples, size_t count)
+{
+    if (!samples || count == 0) return;
+    auto voice = std::make_shared<const std::vector<int16_t>>(samples, samples + count);
+    EnsureStarted();
+    {
+        // Under the output's lock: the program may be closing the output beside.
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (g_mix) g_mix->StartVoice(std::move(voice));
+    }
     Wake();
 }
 

@@ -13,4 +13,8 @@ extern const BackendOps kSdlBackend;
 // program out). Full screen then succeeds without changing the window.
 void SetSdlWindowed(bool windowed);
 
+// The parent's keyboard grab (sdl_keyboard_grab.cpp): while full screen and
+// in front, the program takes the whole keyboard from the desktop.
+void SetSdlKeyboardGrab(bool grab);
+
 }  // namespace plat

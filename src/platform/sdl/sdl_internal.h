@@ -44,6 +44,14 @@ struct State {
 
 State& TheState();
 
+// The keyboard grab (sdl_keyboard_grab.cpp): whether it is in force (asked
+// for, and full screen); following it after a change of the full-screen
+// state, of the focus, and at every look for events until it is granted.
+bool KeyboardGrabbed();
+void ApplyKeyboardGrab();
+void KeyboardFocusChanged(bool focused);
+void RetryKeyboardGrab();
+
 // Screen.
 void ShowIfHidden();
 void Focus();       // raise the window and give it the keyboard (no window manager does it otherwise)
@@ -51,6 +59,16 @@ void Redraw();      // the whole window, from the screen image
 void RequestRedraw();   // the same, done once the desktop's pending events are read
 void WindowSizeChanged();
 void ApplyClip();   // the pointer's confinement, in window pixels for the current letterbox
+
+// Pointer images (sdl_cursor.cpp), the backend's operations, drawn for the
+// window's scale (CursorScaleTimesTwo). ScaleCursorToWindow after the
+// letterbox changed; ForgetCursors as SDL ends.
+void* CreateCursor(const CursorImage& image);
+void FreeCursor(void* cursor);
+void SetCursor(void* cursor);
+void ShowCursor(bool visible);
+void ScaleCursorToWindow();
+void ForgetCursors();
 
 // What the desktop offers (sdl_desktop.cpp), asked without loading any
 // graphics library and without waiting. GraphicsCardDraws: a card would draw
@@ -60,13 +78,20 @@ void ApplyClip();   // the pointer's confinement, in window pixels for the curre
 // always true.
 bool GraphicsCardDraws(SDL_Window* window);
 bool WindowManagerRuns(SDL_Window* window);
+// The frame the window manager will draw round a window not yet shown, asked
+// of it and waited for a moment; false when it does not tell (or on no X).
+bool AskFrame(SDL_Window* window, int* top, int* left, int* bottom, int* right);
 
 // Sound (sdl_audio.cpp) and message boxes (sdl_msgbox.cpp). StartAudio opens
 // the one sound output and starts the synthesizer beside start-up.
 void StartAudio();
 void PlayWave(const uint8_t* data, size_t size);
+void PlayVoice(const int16_t* samples, size_t count);
 void StopWave();
 void Beep(UINT type);
+// The music's level is the synthesizer's gain, the effects' one scale where
+// each effect is mixed in (plat::AddEffectAndVoice).
+void SetSoundLevels(int musicPercent, int effectsPercent);
 void CloseAudio();
 // For tests: whether an output device is open, and the bytes of the effect
 // still to play (in the device's format, 44.1 kHz 16-bit stereo).
@@ -80,7 +105,11 @@ void LetTheFocusSettle();
 // The print system's queues with the desktop's print dialog (sdl_print.cpp).
 PrintHost* Printers();
 
-// The end signals (sdl_signals.cpp): SIGTERM and SIGINT queue SDL's quit
+// Xlib's end of the program when the display connection is lost becomes
+// plat::DisplayLost in the process that started the backend (sdl_desktop.cpp).
+void InstallDisplayLossHandler();
+
+// The end signals (sdl_signals.cpp): SIGTERM, SIGINT and SIGHUP queue SDL's quit
 // event, the end request, from a thread of their own (PushEndRequest, any
 // thread), and end a message box standing meanwhile. Installed while the
 // backend runs.

@@ -32,10 +32,27 @@ std::string ProgramFolder()
     return slash == std::string::npos ? "" : full.substr(0, slash);
 }
 
-// Where the install puts it (<prefix>/lib/plumwik beside <prefix>/bin),
-// beside the program, and where the build put it, the last only for a
-// program that runs from its build tree: an installed program never loads
-// code from a build folder that may not even be the user's.
+// A program that runs from its build tree (the program, the runner, the
+// test probes) takes the module the build left in <build>/modules; the build
+// tree is the nearest folder above the program that holds CMakeCache.txt.
+// Found, not compiled in, so the packaged program names no folder of the
+// machine that built it.
+std::string BuildTreeModule(const std::string& folder)
+{
+    std::string dir = folder;
+    for (;;) {
+        if (access((dir + "/CMakeCache.txt").c_str(), R_OK) == 0) return dir + "/modules/" + kModuleName;
+        const size_t slash = dir.rfind('/');
+        if (slash == std::string::npos || slash == 0) return "";
+        dir.erase(slash);
+    }
+}
+
+// Where the install puts it (<prefix>/lib/plumwik beside <prefix>/bin, or
+// the package's <prefix>/lib/<multiarch>/plumwik beside <prefix>/games),
+// beside the program, and where a build put it, the last only when no
+// installed module is there: an installed program never loads code from a
+// build folder while its own module is present.
 PlumwikPrintDialogFunction LoadDialog()
 {
     static bool tried = false;
@@ -46,12 +63,12 @@ PlumwikPrintDialogFunction LoadDialog()
     const std::string folder = ProgramFolder();
     if (!folder.empty()) {
         candidates.push_back(folder + "/../lib/plumwik/" + kModuleName);
-        candidates.push_back(folder + "/" + kModuleName);
-    }
-#if defined(PLUMWIK_GTK_PRINT_MODULE) && defined(PLUMWIK_BUILD_TREE)
-    const std::string buildTree = PLUMWIK_BUILD_TREE;
-    if (folder.compare(0, buildTree.size() + 1, buildTree + "/") == 0) candidates.push_back(PLUMWIK_GTK_PRINT_MODULE);
+#ifdef PLUMWIK_LIBRARY_ARCHITECTURE
+        candidates.push_back(folder + "/../lib/" PLUMWIK_LIBRARY_ARCHITECTURE "/plumwik/" + kModuleName);
 #endif
+        candidates.push_back(folder + "/" + kModuleName);
+        candidates.push_back(BuildTreeModule(folder));
+    }
     for (const std::string& path : candidates) {
         if (access(path.c_str(), R_OK) != 0) continue;
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -1,4 +1,5 @@
-// SIGTERM and SIGINT on the desktop: the end request. SDL's own handlers
+// SIGTERM, SIGINT and SIGHUP (the desktop session ends) on the desktop: the
+// end request. SDL's own handlers
 // would only queue its quit event, which a message box standing at that
 // moment never sees (SDL shows the box from a child process and waits for
 // it), so the box would stay until someone answers it. Here the signals are
@@ -25,14 +26,15 @@ namespace plat::sdl {
 
 namespace {
 
-constexpr int kEndSignals[] = {SIGTERM, SIGINT};
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kEndSignalCount = sizeof kEndSignals / sizeof kEndSignals[0];
 
 int g_pipe[2] = {-1, -1};
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_boxOpen{false};
 std::atomic<bool> g_endRequested{false};
 std::atomic<bool> g_boxEnded{false};
-struct sigaction g_previous[2];
+struct sigaction g_previous[kEndSignalCount];
 
 void OnEndSignal(int)
 {
@@ -106,13 +108,13 @@ void InstallEndSignals()
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], &action, &g_previous[i]);
+    for (int i = 0; i < kEndSignalCount; ++i) sigaction(kEndSignals[i], &action, &g_previous[i]);
 }
 
 void RemoveEndSignals()
 {
     if (!g_installed.exchange(false)) return;
-    for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], &g_previous[i], nullptr);
+    for (int i = 0; i < kEndSignalCount; ++i) sigaction(kEndSignals[i], &g_previous[i], nullptr);
 }
 
 bool EndWasRequested()
