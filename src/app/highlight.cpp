@@ -71,6 +71,7 @@ void CHighlight::OnPage(HWND mainWindow, const RECT& page, RingStyle style)
     m_where = Where::Page;
     m_rect = page;
     m_style = style;
+    m_pageRingDue = true;
     g_animView.AddDirtyRect(m_rect);
 }
 
@@ -126,9 +127,12 @@ void CHighlight::AfterMainPainted(HDC dc) const
     if (m_where == Where::Area) PaintRing(dc, m_rect, m_style);
 }
 
-void CHighlight::AfterPageRedrawn(HWND pageWindow) const
+// Drawn again only where a redraw may have covered it: the page window is
+// not touched on idle turns that change nothing.
+void CHighlight::AfterPageRedrawn(HWND pageWindow, bool redrew)
 {
-    if (m_where != Where::Page || !pageWindow) return;
+    if (m_where != Where::Page || !pageWindow || !(redrew || m_pageRingDue)) return;
+    m_pageRingDue = false;
     HDC dc = GetDC(pageWindow);
     PaintRing(dc, m_rect, m_style);
     if (dc) ReleaseDC(pageWindow, dc);

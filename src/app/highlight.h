@@ -33,7 +33,8 @@ public:
     // to date (the idle turn).
     void AfterButtonDrawn(const DRAWITEMSTRUCT* item) const;
     void AfterMainPainted(HDC dc) const;
-    void AfterPageRedrawn(HWND pageWindow) const;
+    // redrew: the idle turn copied part of the page to the window.
+    void AfterPageRedrawn(HWND pageWindow, bool redrew);
 
     // Forgets the ring without drawing (a new run, tests).
     void Reset();
@@ -47,6 +48,7 @@ private:
     int m_id = 0;
     RECT m_rect{};
     RingStyle m_style = RingStyle::Focus;
+    bool m_pageRingDue = false;   // the page ring is still to be drawn
 };
 
 // The ring's width in pixels: a dark edge, the bright band, a dark edge.

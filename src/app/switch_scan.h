@@ -22,6 +22,8 @@ public:
     // Reads the settings (the mode, the interval and the keys) and starts over.
     void Configure();
     bool On() const { return m_mode != Mode::Off; }
+    // True while the highlight steps by itself (one switch).
+    bool Timing() const { return m_mode == Mode::One; }
     // True when the key was a switch's and it acted.
     bool OnKeyDown(HWND mainWindow, WPARAM key);
     // The idle turn while the page is shown: shows the highlight first, and

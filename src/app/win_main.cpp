@@ -47,16 +47,19 @@ bool StartProgramBackend()
 }
 
 // The idle turn while the page is shown: its stale rectangles, and a quit
-// held for long enough.
-void RedrawPage(HWND pageWindow)
+// held for long enough. A hold being timed sends no message of its own, so
+// it keeps the idle turns coming as a redraw does.
+bool RedrawPage(HWND pageWindow)
 {
-    g_animView.Redraw(pageWindow);
-    g_highlight.AfterPageRedrawn(pageWindow);
-    if (g_pApplication) {
-        g_quitGuard.Poll(g_pApplication->getHWnd());
-        g_keyboardPlay.Poll(g_pApplication->getHWnd());
-        g_switchScan.Poll(g_pApplication->getHWnd());
-    }
+    const bool redrew = g_animView.RedrawIfStale(pageWindow);
+    // Scanning's ring on the page lies over what was just brought up to date.
+    g_highlight.AfterPageRedrawn(pageWindow, redrew);
+    if (!g_pApplication) return redrew;
+    g_quitGuard.Poll(g_pApplication->getHWnd());
+    g_keyboardPlay.Poll(g_pApplication->getHWnd());
+    g_switchScan.Poll(g_pApplication->getHWnd());
+    // One-switch scanning steps by itself: its clock needs the idle turns.
+    return redrew || g_quitGuard.Timing() || g_switchScan.Timing();
 }
 
 // The title with its start button is painted before the first page is read

@@ -2,6 +2,8 @@
 // for tests.
 #pragma once
 
+#include "platform/types.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +14,14 @@ namespace plat {
 // Timer periods begun and not yet ended; timer events not yet cancelled or run.
 int TimerPeriodsHeld();
 size_t TimerEventsPending();
+// Called from a periodic event's own callback: the callback is not needed
+// for the next periods - 1 periods, and runs next `periods` periods after the
+// one running, on the event's beat (its start plus whole periods), so the
+// timer thread sleeps through them. False (nothing changes) for another
+// thread, another event or 0 periods.
+bool SkipTimerPeriods(UINT timerId, UINT periods);
+// Timer callbacks run since the program started: the timer thread's turns.
+uint64_t TimerCallbacksRun();
 // Whether the timer thread asks for a real-time priority (it does unless told
 // otherwise before its start), and whether its last start got one.
 void AskTimerRealtimePriority(bool ask);
