@@ -5,7 +5,10 @@
 #include "app/application.h"
 #include "app/bitmap_dialog.h"
 #include "app/commands.h"
+#include "app/highlight.h"
 #include "app/hints.h"
+#include "app/keyboard_play.h"
+#include "app/switch_scan.h"
 #include "app/main_loop.h"
 #include "app/page_saving.h"
 #include "app/page_window.h"
@@ -141,6 +144,7 @@ void CMainWindow::OnPaint(HWND window)
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     if (g_pCurrentScreen) g_pCurrentScreen->Paint(dc);
+    g_highlight.AfterMainPainted(dc);
     EndPaint(window, &paint);
     if (AppState == Starting) AppState = Running;
     SetFocus(window);
@@ -152,9 +156,11 @@ void CMainWindow::OnDrawItem(HWND window, int controlId, const DRAWITEMSTRUCT* i
     if (controlId >= IDM_STICKER_FIRST) {
         // A sticker button draws itself: its sub-class knows its hover state.
         SendMessageA(item->hwndItem, WM_DRAWITEM, static_cast<WPARAM>(controlId), reinterpret_cast<LPARAM>(item));
-        return;
+    } else if (g_pCurrentScreen) {
+        g_pCurrentScreen->DrawControl(item, controlId);
     }
-    if (g_pCurrentScreen) g_pCurrentScreen->DrawControl(item, controlId);
+    // A ring over the button stays over its new face.
+    g_highlight.AfterButtonDrawn(item);
 }
 
 void CMainWindow::OnKeyDown(HWND window, WPARAM key)
@@ -168,6 +174,9 @@ void CMainWindow::OnKeyDown(HWND window, WPARAM key)
         PostMessageA(window, WM_COMMAND, IDM_START, 0);
     if (AppState != Running) return;
     if (ActOnControlKey(window, key)) return;
+    if (g_switchScan.OnKeyDown(window, key)) return;
+    // While scanning the highlight is the scan's.
+    if (!g_switchScan.On() && g_keyboardPlay.OnKeyDown(window, key)) return;
     ActOnRunningKey(window, key);
 }
 

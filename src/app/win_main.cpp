@@ -6,6 +6,9 @@
 #include "app/application.h"
 #include "app/commands.h"
 #include "app/main_loop.h"
+#include "app/highlight.h"
+#include "app/keyboard_play.h"
+#include "app/switch_scan.h"
 #include "app/main_window.h"
 #include "app/page_saving.h"
 #include "app/quit_guard.h"
@@ -49,9 +52,14 @@ bool StartProgramBackend()
 bool RedrawPage(HWND pageWindow)
 {
     const bool redrew = g_animView.RedrawIfStale(pageWindow);
+    // Scanning's ring on the page lies over what was just brought up to date.
+    g_highlight.AfterPageRedrawn(pageWindow, redrew);
     if (!g_pApplication) return redrew;
     g_quitGuard.Poll(g_pApplication->getHWnd());
-    return redrew || g_quitGuard.Timing();
+    g_keyboardPlay.Poll(g_pApplication->getHWnd());
+    g_switchScan.Poll(g_pApplication->getHWnd());
+    // One-switch scanning steps by itself: its clock needs the idle turns.
+    return redrew || g_quitGuard.Timing() || g_switchScan.Timing();
 }
 
 // The title with its start button is painted before the first page is read
@@ -77,6 +85,10 @@ void ConnectDocumentAndView(HWND mainWindow)
     // The print command prints the page as the view composes it.
     SetPrintedPageView(&g_animView);
     SetIdleRedraw(RedrawPage);
+    // The ring and the scanning start afresh with every run.
+    g_highlight.Reset();
+    g_keyboardPlay.Reset();
+    g_switchScan.Configure();
     // The session may end by taking the display away: the page as it is
     // goes to the disk first.
     ResetPageSaving();

@@ -292,6 +292,28 @@ int CMainScreen::DrawSticker(const DRAWITEMSTRUCT* item, int32_t id, int32_t hov
     return 1;
 }
 
+void CMainScreen::RedrawFace(int32_t id)
+{
+    HWND button = ButtonWindow(id);
+    if (!button) return;
+    CButtonImage* face = nullptr;
+    if (IsToolId(id)) face = g_toolPanel.Face(id - IDM_QUIT);
+    else if (IsCategoryId(id)) face = g_categoryPanel.Face(id - IDM_CATEGORY_FIRST);
+    else if (IsStickerId(id) && IsCategoryId(m_nCategory))
+        face = g_stickerPanel.Face((m_nCategory - IDM_CATEGORY_FIRST) * kItemsPerCategory + (id - IDM_STICKER_FIRST));
+    if (!face) return;
+    HDC dc = GetDC(button);
+    if (!dc) return;
+    if (!(id == IDM_PRINT && !settings::Current().IsOn("print") && DrawPrintOffFace(dc))) {
+        if (face->IsEmpty()) {
+            const ButtonRecord* record = Record(id);
+            if (record) PaintFrameAt(dc, POINT{record->m_nX, record->m_nY});
+        }
+        face->DrawCell(dc, face->m_nCell, POINT{0, 0});
+    }
+    ReleaseDC(button, dc);
+}
+
 void CMainScreen::ClearSelectedSticker()
 {
     if (m_nSticker == kNoId) return;

@@ -63,6 +63,9 @@ public:
     HWND ButtonWindow(int32_t id) const;
     // The record of a command id (1001 to 1044), or null.
     const ButtonRecord* Record(int32_t id) const;
+    // Draws the button's face again as it was last drawn, straight into the
+    // button (what a ring drawn over it had covered).
+    void RedrawFace(int32_t id);
     // The four frame pieces drawn as if dc's origin were at offset of the main window.
     void PaintFrameAt(HDC dc, POINT offset);
 

@@ -221,6 +221,7 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define VK_RIGHT            39
 #define VK_DOWN             40
 #define VK_DELETE           46
+#define VK_APPS             0x5D   // the context-menu key
 // Digits are '0'..'9' (48..57), letters their capitals 'A'..'Z' (65..90).
 #define VK_F1               112
 #define VK_F4               115

@@ -15,7 +15,8 @@ struct NamedKey {
 
 const NamedKey kKeys[] = {
     {"Return", VK_RETURN}, {"Space", VK_SPACE}, {"Escape", VK_ESCAPE}, {"PageUp", VK_PRIOR},
-    {"PageDown", VK_NEXT}, {"Up", VK_UP},       {"Down", VK_DOWN},
+    {"PageDown", VK_NEXT}, {"Up", VK_UP},       {"Down", VK_DOWN},    {"Left", VK_LEFT},
+    {"Right", VK_RIGHT},   {"Tab", VK_TAB},     {"Menu", VK_APPS},
 };
 
 struct NamedModifier {

@@ -9,6 +9,7 @@
 #include "picker/screens.h"
 #include "platform/user.h"
 #include "settings/options.h"
+#include "settings/settings.h"
 #include "view/cursor_set.h"
 #include "view/page_wnd_proc.h"
 
@@ -142,6 +143,11 @@ void CAnimView::OnLButtonDown(HWND window, WPARAM, int x, int y)
     m_pDragSprite = found && found->GetDepth() >= kStickerFrontDepth ? found : nullptr;
     if (m_pDragSprite) {
         m_dragging = 1;
+        if (CarriesByClick()) {
+            m_carried = 1;
+            m_carryPress = true;
+            m_carriedFrom = POINT{m_pDragSprite->GetX(), m_pDragSprite->GetY()};
+        }
         m_pDragSprite->SetDepth(kStickerFrontDepth);
         g_cursorSet.Select(CURSOR_GRAB);
         Attach(m_pDragSprite, x, y);
@@ -184,6 +190,12 @@ void CAnimView::OnLButtonUp(HWND window, WPARAM, int, int)
         m_pressBesidePage = 0;   // its press did nothing; the sticker still hangs
         return;
     }
+    // The release of the click that picked a sticker up: it stays carried,
+    // and the page window keeps the mouse for the click that puts it down.
+    if (m_carried && m_carryPress) {
+        m_carryPress = false;
+        return;
+    }
     EndDrag(window);
     ReleaseCapture();
     ClipCursor(nullptr);
@@ -211,6 +223,8 @@ int CAnimView::Drop(HWND window, bool offerHint, bool change)
     if (!m_dragging) return 0;
     m_dragging = 0;
     m_pDragSprite = nullptr;
+    m_carried = 0;
+    m_carryPress = false;
     ReleaseCapture();
     ClipCursor(nullptr);
     const int wasNew = g_cursorSet.EndPlacement();
@@ -233,6 +247,8 @@ void CAnimView::ForgetHeldSticker()
     if (!m_dragging) return;
     m_dragging = 0;
     m_pDragSprite = nullptr;
+    m_carried = 0;
+    m_carryPress = false;
     ReleaseCapture();
     ClipCursor(nullptr);
     if (g_cursorSet.EndPlacement()) g_mainScreen.ClearSelectedSticker();
@@ -246,6 +262,11 @@ void CAnimView::ForgetHeldSticker()
 void CAnimView::TakeBackHeldSticker(HWND window)
 {
     if (!m_dragging) return;
+    // A sticker carried by clicks goes back where it lay.
+    if (m_carried) {
+        PutCarriedBack(window);
+        return;
+    }
     CSprite* held = m_pDragSprite;
     const bool placing = g_cursorSet.IsPlacing() != 0;
     Drop(window, true, !placing);
@@ -278,6 +299,18 @@ void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
     NoteChange();
     g_cursorSet.Select(CURSOR_HAND);
     CSoundEffect(window, kFlipSound);
+}
+
+bool CAnimView::CarriesByClick() const
+{
+    return m_clickCarry || settings::Current().Is("drag", "click");
+}
+
+// Back where it was before the click took it, and down there.
+void CAnimView::PutCarriedBack(HWND window)
+{
+    if (m_pDragSprite) m_pDragSprite->MoveTo(m_carriedFrom.x, m_carriedFrom.y);
+    DropHeldSticker(window);
 }
 
 int CAnimView::RemoveAt(HWND window, int x, int y)

@@ -54,6 +54,13 @@ public:
     void RemoveAll();
 
     int IsDragging() const { return m_dragging; }
+    // 1 while a placed sticker is carried with no button held: picked up by a
+    // click (the drag setting, or a click the keyboard gave); the next left
+    // click puts it down, a right click puts it back where it was.
+    int IsCarrying() const { return m_carried; }
+    // Makes the clicks that follow pick a placed sticker up for carrying,
+    // whatever the drag setting (the keyboard's clicks).
+    void SetClickCarry(bool on) { m_clickCarry = on; }
 
     // A new buffer for the page's new background, all of it stale; 1, or 0
     // when the buffer cannot be made.
@@ -82,11 +89,17 @@ protected:
     // Lets go of a held sticker that leaves the page (cleared, new page):
     // no sound, no hint, the cursor back.
     void ForgetHeldSticker();
+    bool CarriesByClick() const;
+    void PutCarriedBack(HWND window);
 
     CAnimDoc* m_pDoc = nullptr;
     int m_dragging = 0;               // 1 while a sticker hangs at the mouse
     CSprite* m_pDragSprite = nullptr; // that sticker, owned by the sprite list
     int m_grabX = 0;                  // mouse minus the sticker's corner when taken
     int m_grabY = 0;
+    int m_carried = 0;                // 1 while carried without a held button
+    bool m_carryPress = false;        // the press that picked it up is still down
+    bool m_clickCarry = false;        // the keyboard's clicks carry
+    POINT m_carriedFrom{};            // where the carried sticker lay
     int m_pressBesidePage = 0;        // 1 from a left press beside the page, while a sticker hangs, to its release
 };

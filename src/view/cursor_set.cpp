@@ -2,6 +2,9 @@
 
 #include "platform/resources.h"
 #include "platform/user.h"
+#include "settings/settings.h"
+
+#include <string>
 
 CCursorSet g_cursorSet;
 
@@ -37,11 +40,23 @@ void CCursor::Release()
     m_hCursor = nullptr;
 }
 
+std::string BigCursorResourceName(int kind)
+{
+    const char* name = CursorResourceName(kind);
+    return name ? std::string(name) + "@64" : std::string();
+}
+
+// The big pointer is the art drawn at twice its size, sharp; a program whose
+// art lacks it keeps the usual cursor.
 int CCursorSet::Load(HINSTANCE instance)
 {
+    const bool big = settings::Current().Is("pointer", "big");
     int loaded = 0;
-    for (int kind = 0; kind < kCursorCount; ++kind)
-        if (m_cursors[kind].Load(instance, kCursorResources[kind])) ++loaded;
+    for (int kind = 0; kind < kCursorCount; ++kind) {
+        const bool done = (big && m_cursors[kind].Load(instance, BigCursorResourceName(kind).c_str())) ||
+                          m_cursors[kind].Load(instance, kCursorResources[kind]);
+        if (done) ++loaded;
+    }
     return loaded;
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/types.h"
 
+#include <string>
+
 enum CursorKind : int {
     CURSOR_ARROW = 0,       // "ArrowCursor": nothing under the mouse
     CURSOR_HAND = 1,        // "HandCursor": a sticker under the mouse
@@ -26,6 +28,9 @@ constexpr int kCursorCount = 6;
 
 // The resource name of a loadable kind (0 to 5); null for any other.
 const char* CursorResourceName(int kind);
+// The resource of the same cursor drawn at twice its size ("ArrowCursor@64"),
+// the big pointer's; empty for a kind that has no resource.
+std::string BigCursorResourceName(int kind);
 
 // One cursor handle, owned: destroyed with the object.
 class CCursor {

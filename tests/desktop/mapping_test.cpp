@@ -25,7 +25,7 @@ TEST(SdlKeys, KeysTheProgramUsesMapToTheirCodes)
         {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_SPACE, 32}, {SDLK_ESCAPE, 27}, {SDLK_PAGEUP, 33},
         {SDLK_PAGEDOWN, 34}, {SDLK_UP, 38}, {SDLK_DOWN, 40}, {SDLK_LEFT, 37}, {SDLK_RIGHT, 39},
         {SDLK_a, 65}, {SDLK_q, 81}, {SDLK_z, 90}, {SDLK_0, 48}, {SDLK_9, 57}, {SDLK_F1, 112}, {SDLK_F4, 115},
-        {SDLK_LSHIFT, 16}, {SDLK_RCTRL, 17},
+        {SDLK_LSHIFT, 16}, {SDLK_RCTRL, 17}, {SDLK_TAB, 9}, {SDLK_APPLICATION, 0x5D}, {SDLK_MENU, 0x5D},
     };
     for (const auto& c : cases) EXPECT_EQ(VirtualKeyFor(c.key), c.vk) << SDL_GetKeyName(c.key);
 }
@@ -180,6 +180,18 @@ TEST(SdlPointer, TheCursorScaleIsThePicturesToTheNearestHalfStep)
         box.width = c.boxWidth;
         EXPECT_EQ(plat::sdl::CursorScaleTimesTwo(box, 1024), c.timesTwo) << c.boxWidth;
     }
+}
+
+TEST(SdlMapping, TheBigPointersArtGrowsWithThePictureUpToTheLargestArt)
+{
+    struct Case {
+        int screen, art, shown;
+    } cases[] = {
+        {2, 2, 2}, {3, 2, 3}, {8, 2, 8},   // the usual pointer: the picture's scale
+        {2, 4, 4}, {3, 4, 6}, {4, 4, 8},   // the big one: twice that
+        {6, 4, 8},                          // no art is larger than four times the grid
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::sdl::CursorArtTimesTwo(c.screen, c.art), c.shown) << c.screen << " " << c.art;
 }
 
 }  // namespace

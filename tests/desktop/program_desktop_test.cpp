@@ -118,6 +118,44 @@ TEST_F(ProgramDesktop, CtrlZTakesAStickerBackCtrlYPutsItAgainAndCtrlSSavesThePic
     EXPECT_EQ(page.size(), 16u + 20u) << "the sticker done again";
 }
 
+// The whole way without the mouse on a real desktop: Tab to the first
+// sticker, Enter to take it, the arrows to carry it, Enter to stick it, the
+// menu key to mirror it.
+TEST_F(ProgramDesktop, TheKeyboardAloneChoosesPlacesAndMirrorsASticker)
+{
+    ProgramProcess program(m_folder);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    Xdotool("windowfocus " + std::to_string(window));
+    Xdotool("key Return");
+    EXPECT_LT(SettledDifference(620, 80, "m0006.dat", 620, 80, 300, 10), 4) << Dump();
+    std::string tabs;
+    for (int i = 0; i < 15; ++i) tabs += " Tab";
+    Xdotool("key" + tabs);
+    Xdotool("key Return");
+    usleep(300000);
+    Xdotool("key Right Right Right Right Right");
+    Xdotool("key Return");
+    CDIB sticker(1, 1);
+    ASSERT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/s0101.dat").c_str()));
+    const int w = sticker.Width(), h = sticker.Height();
+    // Where the page pointer put it: 80 pixels right of the page's middle.
+    EXPECT_LT(SettledDifference(90 + 502 - 8, 90 + 294 - 8, "s0101.dat", w / 2 - 8, h / 2 - 8, 16, 16, 8), 8) << Dump();
+    Xdotool("key Menu");
+    usleep(300000);
+
+    Xdotool("key alt+F4");
+    int code = -1;
+    ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+    std::ifstream in(m_folder / "save3" / "page01.sav", std::ios::binary);
+    std::string page(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(page.size(), 16u + 20u) << "one sticker record";
+    EXPECT_EQ(LittleEndian(page, 16), 0);
+    EXPECT_EQ(LittleEndian(page, 20), 502 - w / 2);
+    EXPECT_EQ(LittleEndian(page, 24), 294 - h / 2);
+    EXPECT_EQ(LittleEndian(page, 32), 1) << "mirrored";
+}
+
 TEST_F(ProgramDesktop, WithoutADisplayItSaysSoInOneLineAndFails)
 {
     fs::path folder = m_folder;

@@ -62,7 +62,7 @@ TEST(MonkeyScript, ReachesEveryInputAndStopsAtAQuit)
                       runner::CommandKind::Click, runner::CommandKind::Key, runner::CommandKind::Wait,
                       runner::CommandKind::Answer, runner::CommandKind::Activate, runner::CommandKind::Close})
         EXPECT_TRUE(kinds.count(kind)) << static_cast<int>(kind);
-    EXPECT_EQ(keys.size(), 33u) << "Return, Space, Escape, the four page keys and A to Z";
+    EXPECT_EQ(keys.size(), 37u) << "Return, Space, Escape, the four page keys, A to Z, Tab, Left, Right and Menu";
     EXPECT_EQ(answers.size(), 2u);
     EXPECT_EQ(activations.size(), 2u);
     EXPECT_GT(quitting, 0);

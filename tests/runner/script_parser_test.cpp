@@ -82,7 +82,7 @@ TEST(ScriptParser, ReportsTheFirstBadLineWithItsNumber)
         {"move 99999999999999999999 2", "bad coordinates"},
         {"press middle", "unknown button 'middle'"},
         {"click", "expected 'click left|right'"},
-        {"key Tab", "unknown key 'Tab'"},
+        {"key Tab2", "unknown key 'Tab2'"},
         {"key a", "unknown key 'a'"},
         {"key Ctrl+", "unknown key ''"},
         {"key Ctrl+Ctrl", "unknown key 'Ctrl'"},
@@ -116,9 +116,10 @@ TEST(ScriptParser, ReportsTheFirstBadLineWithItsNumber)
 
 TEST(ScriptParser, KeyNames)
 {
-    for (const char* name : {"Return", "Space", "Escape", "PageUp", "PageDown", "Up", "Down", "A", "Z"})
+    for (const char* name : {"Return", "Space", "Escape", "PageUp", "PageDown", "Up", "Down", "Left", "Right", "Tab",
+                             "Menu", "A", "Z"})
         EXPECT_TRUE(runner::IsKeyName(name)) << name;
-    for (const char* name : {"", "return", "AB", "[", "@", "Left"})
+    for (const char* name : {"", "return", "AB", "[", "@", "tab", "Shift"})
         EXPECT_FALSE(runner::IsKeyName(name)) << name;
 }
 
@@ -136,6 +137,8 @@ TEST(ScriptParser, KeyLinesTakeModifiersInAnyOrder)
         {"key Shift+Ctrl+Z", "Z", runner::kModifierCtrl | runner::kModifierShift},
         {"key Alt+Shift+Ctrl+Q", "Q", runner::kModifierCtrl | runner::kModifierShift | runner::kModifierAlt},
         {"key Shift+PageDown", "PageDown", runner::kModifierShift},
+        {"key Shift+Tab", "Tab", runner::kModifierShift},
+        {"key Shift+Return", "Return", runner::kModifierShift},
     };
     for (const Case& c : cases) {
         std::vector<Command> commands;

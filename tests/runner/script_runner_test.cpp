@@ -420,8 +420,12 @@ TEST_F(ScriptRunnerTest, KeyCodes)
     EXPECT_EQ(KeyCode("PageDown"), VK_NEXT);
     EXPECT_EQ(KeyCode("Up"), VK_UP);
     EXPECT_EQ(KeyCode("Down"), VK_DOWN);
+    EXPECT_EQ(KeyCode("Left"), VK_LEFT);
+    EXPECT_EQ(KeyCode("Right"), VK_RIGHT);
+    EXPECT_EQ(KeyCode("Tab"), VK_TAB);
+    EXPECT_EQ(KeyCode("Menu"), VK_APPS);
     EXPECT_EQ(KeyCode("Q"), 'Q');
-    EXPECT_EQ(KeyCode("Tab"), 0);
+    EXPECT_EQ(KeyCode("Backspace"), 0);
 }
 
 }  // namespace

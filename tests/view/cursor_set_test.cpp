@@ -3,7 +3,11 @@
 // kind is the hidden one, and back at its start once a placement ends.
 #include "view_fixture.h"
 
+#include "settings/settings.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -53,6 +57,21 @@ TEST_F(CursorSetTest, LoadsTheSixCursorsByTheirResourceNames)
     EXPECT_EQ(CursorResourceName(CURSOR_HIDDEN), nullptr);
     m_set.Release();
     EXPECT_EQ(m_set.Cursor(CURSOR_ARROW), nullptr);
+}
+
+TEST_F(CursorSetTest, TheBigPointerLoadsTheArtAtTwiceItsSizeAndKeepsTheUsualCursorWhereThereIsNone)
+{
+    const std::string bigArrow = BigCursorResourceName(CURSOR_ARROW);
+    EXPECT_EQ(bigArrow, "ArrowCursor@64");
+    m_table.push_back({"CURSOR", bigArrow.c_str(), 0, m_cursor.data(), m_cursor.size()});
+    plat::RegisterResources(m_table.data(), m_table.size());
+    settings::SettingsReader reader;
+    reader.ReadOption("pointer=big");
+    settings::SetCurrent(reader.Result());
+    EXPECT_EQ(m_set.Load(GetModuleHandleA(nullptr)), kCursorCount);
+    settings::SetCurrent(settings::Settings());
+    EXPECT_STREQ(plat::CursorName(m_set.Cursor(CURSOR_ARROW)), "ArrowCursor@64");
+    EXPECT_STREQ(plat::CursorName(m_set.Cursor(CURSOR_HAND)), "HandCursor");
 }
 
 TEST_F(CursorSetTest, SelectSetsTheCursorAtOnceAndSetKindWaitsForApply)

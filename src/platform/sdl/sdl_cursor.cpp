@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ SDL_Cursor* CursorFrom(const uint32_t* argb, int width, int height, int hotX, in
 SDL_Cursor* LargerArt(const std::string& name, int timesTwo)
 {
     if (name.empty()) return nullptr;
-    const std::string label = name + "@" + std::to_string(16 * timesTwo);
+    const std::string label = timesTwo == 2 ? name : name + "@" + std::to_string(16 * timesTwo);
     const ResourceEntry* entry = FindResourceEntry("CURSOR", label.c_str(), 0);
     CursorPixels pixels;
     if (!entry || !DecodeCursorResource(entry->data, entry->size, false, &pixels)) return nullptr;
@@ -60,12 +61,30 @@ SDL_Cursor* LargerArt(const std::string& name, int timesTwo)
     return CursorFrom(argb.data(), pixels.width, pixels.height, pixels.hotX, pixels.hotY);
 }
 
-// The cursor's SDL image for the window's present scale.
+// A cursor may itself be a larger drawing of its art ("ArrowCursor@64", the
+// big pointer): its art's name and that size as twice its scale.
+void SplitArtSize(const std::string& name, std::string* art, int* timesTwo)
+{
+    *art = name;
+    *timesTwo = 2;
+    const size_t at = name.rfind('@');
+    if (at == std::string::npos) return;
+    const int side = std::atoi(name.c_str() + at + 1);
+    if (side < 32 || side % 16 != 0) return;
+    *art = name.substr(0, at);
+    *timesTwo = side / 16;
+}
+
+// The cursor's SDL image for the window's present scale; a big pointer grows
+// with the picture from its own size.
 SDL_Cursor* MadeForNow(ScaledCursor* c)
 {
-    const int timesTwo = CursorScaleTimesTwo(TheState().box, TheState().screenWidth);
+    std::string art;
+    int artTimesTwo = 2;
+    SplitArtSize(c->name, &art, &artTimesTwo);
+    const int timesTwo = CursorArtTimesTwo(CursorScaleTimesTwo(TheState().box, TheState().screenWidth), artTimesTwo);
     if (c->sdl && c->madeForTimesTwo == timesTwo) return c->sdl;
-    SDL_Cursor* made = timesTwo > 2 ? LargerArt(c->name, timesTwo) : nullptr;
+    SDL_Cursor* made = timesTwo != artTimesTwo ? LargerArt(art, timesTwo) : nullptr;
     if (!made) made = CursorFrom(c->argb.data(), c->width, c->height, c->hotX, c->hotY);
     if (!made) return c->sdl;   // keep the old image rather than none
     if (c->sdl) {

@@ -20,6 +20,7 @@ constexpr KeyPair kKeys[] = {
     {SDLK_ESCAPE, 27},    {SDLK_SPACE, 32},    {SDLK_PAGEUP, 33},   {SDLK_PAGEDOWN, 34},
     {SDLK_END, 35},       {SDLK_HOME, 36},     {SDLK_LEFT, 37},     {SDLK_UP, 38},
     {SDLK_RIGHT, 39},     {SDLK_DOWN, 40},     {SDLK_INSERT, 45},   {SDLK_DELETE, 46},
+    {SDLK_APPLICATION, 0x5D}, {SDLK_MENU, 0x5D},
 };
 
 // A pointer over the letterbox bars (or captured outside the window) lies
@@ -169,6 +170,13 @@ int CursorScaleTimesTwo(const Letterbox& box, int screenWidth)
     if (screenWidth <= 0 || box.width <= 0) return 2;
     const long nearest = std::lround(2.0 * box.width / screenWidth);
     return static_cast<int>(std::clamp<long>(nearest, 2, kLargest));
+}
+
+int CursorArtTimesTwo(int screenTimesTwo, int artTimesTwo)
+{
+    constexpr int kLargest = 8;
+    const int wanted = screenTimesTwo * artTimesTwo / 2;
+    return std::clamp(wanted, 2, std::max(kLargest, artTimesTwo));
 }
 
 }  // namespace plat::sdl

@@ -63,5 +63,9 @@ Point2 WindowedPlace(const Rect2& workArea, const Frame& frame, Point2 size);
 // picture's scale rounded to the nearest whole (the cursors are drawn at
 // half steps): 2 (as drawn) to 8 (four times).
 int CursorScaleTimesTwo(const Letterbox& box, int screenWidth);
+// The art's size (as twice its scale) to show a cursor drawn at artTimesTwo
+// (2 as usual, 4 for the big pointer) on a picture at screenTimesTwo: the
+// two scales multiply, up to the largest art (8).
+int CursorArtTimesTwo(int screenTimesTwo, int artTimesTwo);
 
 }  // namespace plat::sdl

@@ -24,7 +24,9 @@ const char* const kKeys[] = {"Return", "Space", "Escape", "PageUp", "PageDown", 
                              "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
                              "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
                              // The page's history, undone more often than redone.
-                             "Ctrl+Z", "Ctrl+Z", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z", "Ctrl+S"};
+                             "Ctrl+Z", "Ctrl+Z", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z", "Ctrl+S",
+                             // Play from the keyboard: the ring, the page pointer, its clicks.
+                             "Tab", "Tab", "Shift+Tab", "Left", "Right", "Shift+Up", "Menu", "Shift+Return"};
 
 class Generator {
 public:
