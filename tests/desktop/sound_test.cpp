@@ -180,18 +180,29 @@ TEST_F(SdlCapture, MusicAndEffectsPlayMixedInOneStreamAndAnEffectLeavesTheMusicP
     plat::sdl::CloseAudio();
     const auto capture = testsupport::ReadBytes(m_path);
     ASSERT_GT(capture.size(), DeviceBytes(1800));
-    // Where each part lies in the capture is known to within the device's
-    // buffers and the sleeps' slack; each window keeps clear of the edges.
-    const double silence = Loudness(capture, 0, 250);
-    const double music = Loudness(capture, 500, 850);
-    const double mixed = Loudness(capture, 1000, 1250);
-    const double musicAfter = Loudness(capture, 1450, 1650);
+    // The parts are found by their levels, not by the test's clock: the
+    // silent driver paces its writes with sleeps that a busy machine
+    // stretches, so a part's place in the capture drifts from the time it
+    // was sent.
+    const int length = int(capture.size() * 1000 / DeviceBytes(1000));
+    const auto firstAbove = [&](int fromMs, double level) {
+        for (int t = fromMs; t + 50 <= length; t += 10)
+            if (Loudness(capture, t, t + 50) > level) return t;
+        return -1;
+    };
+    const int musicStart = firstAbove(0, 100.0);
+    ASSERT_GE(musicStart, 100) << "no music, or music before the opening silence";
+    const double silence = Loudness(capture, 0, musicStart - 20);
+    const double music = Loudness(capture, musicStart + 100, musicStart + 400);
+    const int effectStart = firstAbove(musicStart + 100, music + 2000.0);   // the square wave's level is 0x2000
+    ASSERT_GE(effectStart, 0) << "the effect was never heard over the music";
+    const double mixed = Loudness(capture, effectStart + 50, effectStart + 300);
+    const double musicAfter = Loudness(capture, effectStart + 550, effectStart + 750);
     // The reset cuts the notes, with no tail: 250 ms before the end are silent.
-    const int end = int(capture.size() * 1000 / DeviceBytes(1000));
-    const double silenceAfter = Loudness(capture, end - 250, end);
+    const double silenceAfter = Loudness(capture, length - 250, length);
     EXPECT_LT(silence, 1.0);
     EXPECT_GT(music, 100.0);
-    EXPECT_GT(mixed, music + 1000.0);   // the square wave's level is 0x2000
+    EXPECT_GT(mixed, music + 1000.0);
     EXPECT_GT(musicAfter, 0.5 * music);
     EXPECT_LT(silenceAfter, 1.0);
 }
