@@ -17,8 +17,6 @@ GdiBitmap::~GdiBitmap()
 
 namespace {
 
-constexpr int kMaxBitmapDimension = 16384;
-
 SurfaceWriteHook g_writeHook = nullptr;
 
 std::unordered_set<PlatDC*>& LiveDCs()

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// Largest width or height of any bitmap, screen or picture file; more is refused.
+constexpr int kMaxBitmapDimension = 16384;
+
 #pragma pack(push, 2)
 // The 14-byte file header in front of a bitmap file's info header.
 struct BITMAPFILEHEADER {

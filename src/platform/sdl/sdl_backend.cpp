@@ -15,6 +15,7 @@
 // open dialog takes as Escape. SDL turns SIGINT and SIGTERM into its quit
 // event (and, told so, nothing else), which arrives as the end request: open
 // dialogs end and the program closes in order, saving its page.
+#include "platform/gdi.h"
 #include "platform/instance_channel.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
@@ -127,7 +128,7 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool* direct)
 bool Init(int width, int height)
 {
     if (g_state.running) return true;
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    if (width <= 0 || height <= 0 || width > kMaxBitmapDimension || height > kMaxBitmapDimension) return false;
     // The program decides about activation itself; SDL's habit of minimising
     // a full-screen window that loses the focus would fight that.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
