@@ -5,6 +5,7 @@ formats instead of at their first check."""
 import os
 import struct
 import sys
+import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 
@@ -125,6 +126,7 @@ def scripts():
     put("script", "every-command.txt", b"# every command once\ntrace t.txt\nmove 10 20\npress left\nrelease left\n"
         b"click right\nkey Return\nkey Q\nwait 100\nanswer ok\nanswer cancel\nactivate 0\nactivate 1\nshot a.png\nclose\n")
     put("script", "bad-line.txt", b"move 1\n")
+    put("script", "modifiers.txt", b"key Ctrl+Z\nkey Shift+Ctrl+Z\nkey Ctrl+Y\nkey Alt+Shift+Ctrl+S\nkey Ctrl+\n")
     put("script", "keys.txt", b"key Space\nkey Escape\nkey PageUp\nkey PageDown\nkey Up\nkey Down\nkey A\n\twait\t0\n")
 
 
@@ -135,7 +137,20 @@ def settings_files():
     put("settings", "bad-lines.conf", b"colour = blue\nquit = maybe\nmusic-volume = 101\nno equals\r\n=\n")
 
 
+def kept(records, version=1, count=None):
+    body = b"PWKEPT\r\n" + struct.pack("<II", version, len(records) if count is None else count)
+    body += b"".join(struct.pack("<iiii", *r) for r in records)
+    return body + struct.pack("<I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def kept_pages():
+    put("kept_page", "empty.kept", kept([]))
+    put("kept_page", "two.kept", kept([(3, 100, 120, 0), (17, -20, 400, 1)]))
+    put("kept_page", "full.kept", kept([(i % 224, (i * 37) % 800, (i * 53) % 560, i % 2) for i in range(100)]))
+
+
+
 if __name__ == "__main__":
-    for make in (pictures, pages, options, streams, songs, dialogs, scripts, settings_files):
+    for make in (pictures, pages, options, streams, songs, dialogs, scripts, settings_files, kept_pages):
         make()
     sys.exit(0)

@@ -4,6 +4,7 @@
 #include "diagnostics/log.h"
 #include "document/anim_doc.h"
 #include "document/binary_stream.h"
+#include "document/kept_page.h"
 #include "imaging/dib.h"
 #include "imaging/dib_section.h"
 #include "imaging/file.h"
@@ -433,6 +434,40 @@ void SettingsFile(const uint8_t* data, size_t size)
     }
 }
 
+// A restart that finds the kept page beside an empty page: reading it never
+// changes the page or its file; a sound one comes back on the first undo
+// exactly as it was written, anything else leaves nothing to undo.
+void KeptPage(const uint8_t* data, size_t size)
+{
+    QuietLog quiet;
+    PreparePageFolder();
+    const char* page = PageFileTable[g_PageIndex.GetPage()];
+    const std::string pageFile = HostName(page);
+    {
+        CAnimDoc empty;
+        Expect(empty.WriteSprites(pageFile), "the empty page could not be written");
+    }
+    const std::vector<uint8_t> pageBytes = ReadFile(pageFile);
+    WriteFile(KeptPagePath(pageFile), data, size);
+    CAnimDoc doc;
+    doc.LoadPage();
+    Expect(doc.CurrentState().empty(), "reading the kept page changed the page");
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    PageState decoded;
+    std::string why;
+    const bool sound = DecodeKeptPage(bytes, &decoded, &why);
+    Expect(sound || !why.empty(), "a kept page refused without a reason");
+    const bool undone = doc.StepHistory(HistoryStep::Undo);
+    Expect(undone == (sound && !decoded.empty()), "the first undo does not bring back the kept page");
+    if (undone) {
+        Expect(doc.CurrentState() == decoded, "the kept page came back different");
+        Expect(EncodeKeptPage(decoded) == bytes, "a kept page accepted in a form of its own");
+        ComposeAndHitTest(doc);
+        Expect(doc.StepHistory(HistoryStep::Redo) && doc.CurrentState().empty(), "the redo is not the empty page");
+    }
+    Expect(ReadFile(pageFile) == pageBytes, "the page file was touched");
+}
+
 const Target kTargets[] = {
     {"picture", PictureFile},
     {"page_file", PageFile},
@@ -442,6 +477,7 @@ const Target kTargets[] = {
     {"dialog_template", DialogTemplate},
     {"script", RunnerScript},
     {"settings", SettingsFile},
+    {"kept_page", KeptPage},
 };
 const size_t kTargetCount = sizeof(kTargets) / sizeof(kTargets[0]);
 

@@ -24,6 +24,7 @@ void MidiFile(const uint8_t* data, size_t size);
 void DialogTemplate(const uint8_t* data, size_t size);
 void RunnerScript(const uint8_t* data, size_t size);
 void SettingsFile(const uint8_t* data, size_t size);
+void KeptPage(const uint8_t* data, size_t size);
 
 // Every target, in the order above.
 extern const Target kTargets[];

@@ -15,7 +15,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PLUMWIK_FUZZ_BUILD:-$ROOT/build-fuzz}"
 SECONDS_EACH="${1:-60}"
 shift || true
-ALL_TARGETS=(picture page_file options binary_stream midi dialog_template script settings)
+ALL_TARGETS=(picture page_file options binary_stream midi dialog_template script settings kept_page)
 TARGETS=("$@")
 [ ${#TARGETS[@]} -eq 0 ] && TARGETS=("${ALL_TARGETS[@]}")
 JOBS="${PLUMWIK_FUZZ_JOBS:-${#TARGETS[@]}}"

@@ -42,7 +42,10 @@ while [ "$done_events" -lt "$EVENTS" ]; do
   script="$FOLDER/chunk.txt"
   read -r made quit < <("$MONKEY" script "$((SEED * 1000003 + chunks))" "$want" "$script")
   status=0
-  (cd "$FOLDER" && "$RUNNER" chunk.txt > "$FOLDER/out.txt" 2>&1) || status=$?
+  # The folder is the program's home too: a page printed without a printer
+  # is saved as a picture, in the folder's Pictures, not the user's.
+  (cd "$FOLDER" && HOME="$FOLDER" XDG_CONFIG_HOME="$FOLDER/.config" "$RUNNER" chunk.txt > "$FOLDER/out.txt" 2>&1) ||
+    status=$?
   if [ "$status" -ne 0 ] || grep -qE 'Sanitizer|runtime error:' "$FOLDER/out.txt"; then
     echo "monkey: chunk $chunks (seed $SEED) ended with status $status; script and output in $FOLDER" >&2
     tail -30 "$FOLDER/out.txt" >&2

@@ -11,14 +11,14 @@ export PLUMWIK_ROOT PLUMWIK_BUILD
 
 PLUMWIK_PACKAGES=(
   build-essential cmake pkg-config git
-  libsdl2-dev libpng-dev
+  libsdl2-dev libpng-dev zlib1g-dev
   libcairo2-dev libpango1.0-dev
   fonts-noto-color-emoji fonts-sil-andika fonts-comic-neue
   libfluidsynth-dev timgm6mb-soundfont libasound2-dev libsmf-dev abcmidi midicsv
   libcups2-dev cups printer-driver-cups-pdf poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev
-  xvfb xauth xdotool x11-utils imagemagick openbox
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox
   desktop-file-utils appstream dpkg-dev man-db lintian
 )
 

@@ -17,6 +17,7 @@
 #include "picker/screens.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
+#include "printing/page_picture.h"
 #include "printing/printer.h"
 #include "settings/options.h"
 #include "settings/settings.h"
@@ -108,6 +109,30 @@ void ActOnRunningKey(HWND window, WPARAM key)
     }
 }
 
+bool IsDown(int key)
+{
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+// The keys with Ctrl: Z takes the last change of the page back, Y and
+// Shift+Z do it again, S saves the page as a picture. True when the key was
+// one of them; any other key with Ctrl does what it does without.
+bool ActOnControlKey(HWND window, WPARAM key)
+{
+    if (!IsDown(VK_CONTROL) || IsDown(VK_MENU)) return false;
+    const bool shift = IsDown(VK_SHIFT);
+    if (key == 'Z') {
+        g_mainWindow.OnHistoryStep(window, shift ? HistoryStep::Redo : HistoryStep::Undo);
+    } else if (key == 'Y' && !shift) {
+        g_mainWindow.OnHistoryStep(window, HistoryStep::Redo);
+    } else if (key == 'S' && !shift) {
+        g_mainWindow.OnSavePicture(window, false);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void CMainWindow::OnPaint(HWND window)
@@ -141,12 +166,40 @@ void CMainWindow::OnKeyDown(HWND window, WPARAM key)
     if (AppState == Title && (key == VK_RETURN || key == VK_SPACE))
         PostMessageA(window, WM_COMMAND, IDM_START, 0);
     if (AppState != Running) return;
+    if (ActOnControlKey(window, key)) return;
     ActOnRunningKey(window, key);
 }
 
 void CMainWindow::OnKeyUp(HWND window, WPARAM key)
 {
     if (key == 'Q') g_quitGuard.OnQUp();
+}
+
+LRESULT CMainWindow::OnHistoryStep(HWND window, HistoryStep step)
+{
+    // As a right click would: a new sticker goes back, and a placed one
+    // still held by its button stays in the hand.
+    if (g_animView.IsDragging()) {
+        if (!IsDown(VK_LBUTTON)) g_animView.TakeBackHeldSticker(PageWindow());
+        return 0;
+    }
+    if (!g_animDoc.StepHistory(step)) return 0;
+    CSoundEffect(window, step == HistoryStep::Undo ? kPeelSound : kStickSound);
+    return 1;
+}
+
+LRESULT CMainWindow::OnSavePicture(HWND window, bool withNotice)
+{
+    // The page file first, as for printing: a picture never stands between
+    // the child and the page.
+    SavePageInPlace(window);
+    std::string written;
+    const bool saved = SavePagePicture(&g_animView, &written);
+    if (saved) CSoundEffect(window, kStickSound);
+    if (!saved || withNotice)
+        ShowBitmapDialog(window, 0, OkDialogProc, saved ? "PictureSavedDialogBkg" : "PictureNotSavedDialogBkg");
+    SetFocus(window);
+    return saved ? 1 : 0;
 }
 
 LRESULT CMainWindow::OnCommand(HWND window, int controlId, int notifyCode)
@@ -219,6 +272,13 @@ LRESULT CMainWindow::OnPrint(HWND window)
         return 1;
     }
     WriteLog("IDM_PRINT  %i", IDM_PRINT);
+    // No printer at all: the page is kept as a picture instead, and the
+    // child is told where it went.
+    if (!CPrinter::AnyPrintQueue()) {
+        OnSavePicture(window, true);
+        WriteLog("IDM_PRINT end");
+        return 1;
+    }
     SavePageInPlace(window);
     {
         CPrinter printer(window, "Plumwik: Printing");
@@ -243,6 +303,7 @@ LRESULT CMainWindow::OnClear(HWND window)
     // (the page stays empty on the screen even when the write failed).
     SavePageNow(window);
     g_animDoc.ShowPage(window, PageBackgroundTable[g_PageIndex.GetPage()], PageCornerTable);
+    g_animDoc.NotePageChange(PageChange::Clear);
     SetFocus(window);
     return 1;
 }
@@ -255,6 +316,9 @@ LRESULT CMainWindow::OnTool(HWND window, int toolId)
         ShowHintOnce(window, &bShowFlipStkr, "FlipStkrDialogBkg");
     else
         ShowHintOnce(window, &bShowRemoveStkr, "RemoveStkrDialogBkg");
+    // The hint's dialog gives the focus back to the tool's button, whose
+    // focus face would then hold it pressed after the tool ends.
+    g_mainScreen.m_nFocusTool = kNone;
     g_mainScreen.ClearSelectedSticker();
     g_mainScreen.SetActiveTool(toolId);
     g_cursorSet.Select(flip ? CURSOR_FLIP : CURSOR_REMOVE);
@@ -380,6 +444,55 @@ LRESULT HandleSetCursor()
     return 0;
 }
 
+// A key acts once per press: while it is held the desktop repeats its
+// key-down, and each repeat says the key was down before (KF_REPEAT). And a
+// key's pressed face pauses the program for a moment, so presses coming
+// faster than that pile up behind it: those that came while an earlier key's
+// face showed or its command ran are let go, and the mouse waits for one
+// pressed face at most.
+struct KeyWork {
+    bool seen = false;             // a key has shown its pressed face in this run
+    bool commandPending = false;   // and its command is still to run
+    DWORD doneAt = 0;              // when that key's face, then its command, had finished
+};
+KeyWork g_keyWork;
+
+bool CameDuringKeyWork(DWORD pressedAt)
+{
+    return g_keyWork.seen && static_cast<int32_t>(pressedAt - g_keyWork.doneAt) < 0;
+}
+
+LRESULT HandleKeyDown(HWND window, WPARAM key, LPARAM lParam)
+{
+    if (HIWORD(lParam) & KF_REPEAT) return 0;
+    if (CameDuringKeyWork(static_cast<DWORD>(GetMessageTime()))) return 0;
+    const uint32_t faces = g_mainScreen.PressedFacesShown();
+    g_mainWindow.OnKeyDown(window, key);
+    if (g_mainScreen.PressedFacesShown() != faces) {
+        g_keyWork.seen = true;
+        g_keyWork.commandPending = true;
+        g_keyWork.doneAt = timeGetTime();
+    }
+    return 0;
+}
+
+LRESULT HandleCommand(HWND window, WPARAM wParam)
+{
+    const LRESULT result = g_mainWindow.OnCommand(window, LOWORD(wParam), HIWORD(wParam));
+    // The pressed face posts its command last: the first command after it is the key's.
+    if (g_keyWork.commandPending) {
+        g_keyWork.commandPending = false;
+        g_keyWork.doneAt = timeGetTime();
+    }
+    return result;
+}
+
+LRESULT HandleCreate(HWND window, LPARAM lParam)
+{
+    g_keyWork = KeyWork{};
+    return g_mainWindow.OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
+}
+
 LRESULT HandleActivateApp(HWND window, WPARAM wParam)
 {
     g_appActive = static_cast<int>(wParam);
@@ -391,7 +504,7 @@ LRESULT HandleActivateApp(HWND window, WPARAM wParam)
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: return g_mainWindow.OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
+    case WM_CREATE: return HandleCreate(window, lParam);
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_PAINT: g_mainWindow.OnPaint(window); return 0;
     case WM_CLOSE: return g_mainWindow.OnClose(window);
@@ -404,10 +517,10 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DRAWITEM:
         g_mainWindow.OnDrawItem(window, static_cast<int>(wParam), reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return 1;
-    case WM_KEYDOWN: g_mainWindow.OnKeyDown(window, wParam); return 0;
+    case WM_KEYDOWN: return HandleKeyDown(window, wParam, lParam);
     case WM_KEYUP: g_mainWindow.OnKeyUp(window, wParam); return 0;
     case WM_CHAR: return 0;   // letters act as keys, never as text
-    case WM_COMMAND: return g_mainWindow.OnCommand(window, LOWORD(wParam), HIWORD(wParam));
+    case WM_COMMAND: return HandleCommand(window, wParam);
     case WM_MOUSEMOVE: g_mainWindow.OnMouseMove(window); return 0;
     case WM_LBUTTONDOWN: g_mainWindow.OnLButtonDown(window); return 0;
     case WM_LBUTTONUP: g_mainWindow.OnLButtonUp(window); return 0;

@@ -3,6 +3,7 @@
 // every command the buttons send.
 #pragma once
 
+#include "document/page_history.h"
 #include "platform/controls.h"
 #include "platform/user.h"
 
@@ -27,6 +28,16 @@ public:
     void OnLButtonUp(HWND window);
     void OnCreatePage(HWND window);
     void OnCreateScreen(HWND window);
+    // Undo and redo (Ctrl+Z; Ctrl+Y and Ctrl+Shift+Z) of the page on the
+    // screen all come here: a sticker hanging at the mouse goes back first,
+    // and then nothing more (a drag with the button down goes on);
+    // otherwise the page is shown as the step has it, with a sound. 1 when
+    // the page changed.
+    LRESULT OnHistoryStep(HWND window, HistoryStep step);
+    // Ctrl+S: the page saved as a picture, a sound when it worked; the
+    // picture dialog that says where it went (withNotice) or that it could
+    // not be written.
+    LRESULT OnSavePicture(HWND window, bool withNotice);
 
 private:
     LRESULT OnStart(HWND window);

@@ -10,6 +10,8 @@ namespace {
 
 // At most one save a second, and none later than a second after a change.
 constexpr DWORD kSaveInterval = 1000;
+// How often a save that fell due during a drag looks for the drop.
+constexpr DWORD kDragRecheck = 200;
 
 struct SavingState {
     bool changed = false;        // a change is not yet on the disk
@@ -96,8 +98,9 @@ void TurnPageSaving(HWND window, int direction)
     NoteSaveResult(window, saved, true);
 }
 
-// A sticker at the mouse is not saved where it hangs: its drop is a change
-// of its own and arms the timer again.
+// A sticker at the mouse is not saved where it hangs: the save waits for
+// the sticker to be let go, which is not always a change of its own (a new
+// sticker put back), so the timer looks again shortly.
 void OnSaveTimer(HWND window)
 {
     DisarmTimer();
@@ -105,7 +108,11 @@ void OnSaveTimer(HWND window)
         TellParentOnce(window);
         return;
     }
-    if (!g_saving.changed || g_animView.IsDragging()) return;
+    if (!g_saving.changed) return;
+    if (g_animView.IsDragging()) {
+        ArmTimer(kDragRecheck);
+        return;
+    }
     SavePageNow(window);
 }
 

@@ -68,6 +68,8 @@ void ConnectDocumentAndView(HWND mainWindow)
     // Every change of a sprite on the page reaches the view as stale rectangles.
     g_animDoc.GetSpriteList().Observer().SetView(&g_animView);
     g_animDoc.SetMainWindow(mainWindow);
+    // Every change of the page goes to the disk within a second.
+    g_animDoc.SetChangeObserver(NotePageChanged);
     // The print command prints the page as the view composes it.
     SetPrintedPageView(&g_animView);
     SetIdleRedraw(RedrawPage);

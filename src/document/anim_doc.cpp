@@ -2,13 +2,17 @@
 
 #include "diagnostics/log.h"
 #include "document/binary_stream.h"
+#include "document/kept_page.h"
 #include "document/replace_file.h"
 #include "imaging/file.h"
 #include "picker/cell_sprite.h"
+#include "platform/files.h"
 #include "view/anim_view.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 const char* const kPageFileSignature = "PLUMWIK3";
 
@@ -127,7 +131,7 @@ void CAnimDoc::ShowPage(HWND window, const char* background, const PageCornerRec
 
 namespace {
 
-void LogKeptPage(int page)
+void LogUnsavedPage(int page)
 {
     WriteLog("CAnimDoc::SavePage: %s could not be saved; the page is kept in memory", PageFileTable[page]);
 }
@@ -138,37 +142,183 @@ bool CAnimDoc::SavePage()
 {
     const int page = g_PageIndex.GetPage();
     if (WriteSprites(CFileManager::MakePath(PageFileTable[page]))) {
-        m_keptPages.erase(page);
+        m_unsavedPages.erase(page);
+        KeepClearedPage();
     } else {
-        LogKeptPage(page);
-        m_keptPages[page] = CurrentStickers();
+        LogUnsavedPage(page);
+        m_unsavedPages[page] = CurrentStickers();
     }
-    for (auto it = m_keptPages.begin(); it != m_keptPages.end();) {
-        if (it->first != page && WriteKeptPage(it->first, it->second)) {
-            it = m_keptPages.erase(it);
+    for (auto it = m_unsavedPages.begin(); it != m_unsavedPages.end();) {
+        if (it->first != page && WriteUnsavedPage(it->first, it->second)) {
+            it = m_unsavedPages.erase(it);
         } else {
             ++it;
         }
     }
-    return m_keptPages.empty();
+    return m_unsavedPages.empty();
 }
 
-bool CAnimDoc::WriteKeptPage(int page, const std::vector<StoredSticker>& stickers)
+bool CAnimDoc::WriteUnsavedPage(int page, const std::vector<StoredSticker>& stickers)
 {
     if (WritePageFile(CFileManager::MakePath(PageFileTable[page]), stickers)) return true;
-    LogKeptPage(page);
+    LogUnsavedPage(page);
     return false;
 }
 
+void CAnimDoc::KeepClearedPage()
+{
+    const int page = g_PageIndex.GetPage();
+    const std::string kept = KeptPagePath(CFileManager::MakePath(PageFileTable[page]));
+    PageState before;
+    if (!m_history.LastWasClear(page, &before)) {
+        // Only a kept page of ours goes: a file of any other kind under the
+        // name is not ours to remove.
+        if (ReadKeptPage(kept, nullptr, nullptr)) DeleteFileA(kept.c_str());
+    } else if (!WriteKeptPage(kept, before)) {
+        WriteLog("CAnimDoc::KeepClearedPage: the page before the clear could not be kept");
+    }
+}
+
+// A page whose last save failed comes back from memory, as the child left
+// it; the file on the disk is older.
 void CAnimDoc::LoadPage()
 {
     const int page = g_PageIndex.GetPage();
-    auto kept = m_keptPages.find(page);
-    if (kept == m_keptPages.end()) {
+    auto unsaved = m_unsavedPages.find(page);
+    if (unsaved == m_unsavedPages.end()) {
         ReadSprites(CFileManager::MakePath(PageFileTable[page]));
-        return;
+    } else {
+        for (const StoredSticker& stored : unsaved->second) PlaceStoredSticker(stored);
     }
-    for (const StoredSticker& stored : kept->second) PlaceStoredSticker(stored);
+    SettleHistory();
+}
+
+PageState CAnimDoc::CurrentState()
+{
+    PageState state;
+    for (CSprite* sprite = m_spriteList.First(); sprite; sprite = m_spriteList.Next()) {
+        if (sprite->GetDepth() >= kStickerFrontDepth)
+            state.push_back({sprite->GetCatalogueIndex(), sprite->GetX(), sprite->GetY(), sprite->IsFlipped() ? 1 : 0});
+    }
+    return state;
+}
+
+void CAnimDoc::SettleHistory()
+{
+    const int page = g_PageIndex.GetPage();
+    const bool firstSight = !m_history.Knows(page);
+    const PageState state = CurrentState();
+    m_history.Settle(page, state);
+    if (!firstSight || !state.empty()) return;
+    const std::string kept = KeptPagePath(CFileManager::MakePath(PageFileTable[page]));
+    PageState cleared;
+    std::string why;
+    if (ReadKeptPage(kept, &cleared, &why)) {
+        m_history.OfferCleared(page, cleared);
+    } else if (why != "none") {
+        WriteLog("CAnimDoc::SettleHistory: %s is not a kept page (%s); it is left alone", kept.c_str(), why.c_str());
+    }
+}
+
+void CAnimDoc::NotePageChange(PageChange change)
+{
+    const int page = g_PageIndex.GetPage();
+    PageState before;
+    if (!m_history.Record(page, CurrentState(), change, &before)) return;
+    // A clear of an empty page changes nothing, and keeps the kept page as it was.
+    if (change == PageChange::Clear && !WriteKeptPage(KeptPagePath(CFileManager::MakePath(PageFileTable[page])), before))
+        WriteLog("CAnimDoc::NotePageChange: the page before the clear could not be kept");
+    TellChangeObserver();
+}
+
+bool CAnimDoc::StepHistory(HistoryStep step)
+{
+    PageState target;
+    if (!m_history.Step(g_PageIndex.GetPage(), step, &target)) return false;
+    ShowState(target);
+    // An undo or a redo changes the page like any other change.
+    TellChangeObserver();
+    return true;
+}
+
+void CAnimDoc::TellChangeObserver()
+{
+    if (m_changeObserver) m_changeObserver();
+}
+
+CSprite* CAnimDoc::MakeSticker(const StickerRecord& record)
+{
+    if (!IsStickerIndex(record.index)) return nullptr;
+    POINT place{record.x, record.y};
+    auto sprite = std::make_unique<CSprite>(m_nextId++, record.index, &place);
+    if (!sprite->Load(StickerImageTable[record.index])) return nullptr;
+    sprite->SetFlipped(record.flipped);
+    return sprite.release();
+}
+
+namespace {
+
+// Which stickers of `from` stay for `to`: the longest run of equal records
+// both share in order. keep[i] is true for from[i] when it stays, and
+// taken[j] for to[j] when a staying sticker stands for it.
+void MatchStates(const PageState& from, const PageState& to, std::vector<bool>* keep, std::vector<bool>* taken)
+{
+    const size_t n = from.size(), m = to.size();
+    std::vector<std::vector<uint16_t>> length(n + 1, std::vector<uint16_t>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            length[i][j] = from[i] == to[j] ? length[i + 1][j + 1] + 1 : std::max(length[i + 1][j], length[i][j + 1]);
+    keep->assign(n, false);
+    taken->assign(m, false);
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+        if (from[i] == to[j]) {
+            (*keep)[i++] = true;
+            (*taken)[j++] = true;
+        } else if (length[i + 1][j] >= length[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+}
+
+}  // namespace
+
+// The stickers that stay keep their order, so they need no redraw; each new
+// one goes just in front of the sticker below it in the target (a sticker
+// given another's depth lands in front of it), and the list renumbers.
+void CAnimDoc::ShowState(const PageState& target)
+{
+    std::vector<CSprite*> current;
+    for (CSprite* sprite = m_spriteList.First(); sprite; sprite = m_spriteList.Next())
+        if (sprite->GetDepth() >= kStickerFrontDepth) current.push_back(sprite);
+    const PageState now = CurrentState();
+    std::vector<bool> keep, taken;
+    MatchStates(now, target, &keep, &taken);
+    for (size_t i = 0; i < current.size(); ++i) {
+        if (keep[i]) continue;
+        current[i]->Invalidate(current[i]->GetRect());
+        // Never a held sticker: the main window puts that back before a step.
+        delete m_spriteList.Remove(current[i]);
+    }
+    size_t kept = 0;
+    CSprite* below = nullptr;
+    for (size_t j = 0; j < target.size(); ++j) {
+        if (taken[j]) {
+            while (!keep[kept]) ++kept;
+            below = current[kept++];
+            continue;
+        }
+        CSprite* sticker = MakeSticker(target[j]);
+        if (!sticker) continue;
+        // Behind every sticker when nothing is below it.
+        int32_t depth = kStickerFrontDepth + 1 + kMaxPageSprites;
+        if (below) depth = below->GetDepth();
+        sticker->SetDepthQuiet(depth);
+        m_spriteList.Add(sticker);
+        ShowSprite(sticker);
+        below = sticker;
+    }
 }
 
 bool CAnimDoc::TurnPage(int direction)

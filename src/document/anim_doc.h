@@ -5,6 +5,7 @@
 // when the background changes.
 #pragma once
 
+#include "document/page_history.h"
 #include "document/sprite_list.h"
 #include "imaging/dib.h"
 #include "picker/catalogue.h"
@@ -98,14 +99,37 @@ public:
     // shows and loads the page; the save's result.
     bool TurnPage(int direction);
     // Pages whose stickers only memory holds.
-    bool HasUnsavedPages() const { return !m_keptPages.empty(); }
-    bool IsPageUnsaved(int page) const { return m_keptPages.count(page) != 0; }
+    bool HasUnsavedPages() const { return !m_unsavedPages.empty(); }
+    bool IsPageUnsaved(int page) const { return m_unsavedPages.count(page) != 0; }
 
     // True when the header was right (any number of records read).
     bool ReadSprites(const std::string& path);
     // True when the whole file was written and put in place; on false the
     // previous file is untouched.
     bool WriteSprites(const std::string& path);
+
+    // Every change of the page ends here, once the page is as the change
+    // left it (a sticker stuck, a drag released, a flip, a removal, a
+    // clear): the page as it was becomes an undo step. A clear also keeps
+    // the page as it was in the kept page beside the page file, written
+    // after the page file itself; each later save of the page keeps the
+    // kept page only while the page's last change is a clear.
+    void NotePageChange(PageChange change = PageChange::Edit);
+    // Undo and redo: the page shown as it was before the last change or
+    // after the change last taken back; only the stickers that differ are
+    // taken off or put on, so only their places are redrawn. False when
+    // there is nothing to take back or to do again. Not while a sticker
+    // hangs at the mouse.
+    bool StepHistory(HistoryStep step);
+    // The stickers of the page as it is, bottom-most first.
+    PageState CurrentState();
+    CPageHistory& History() { return m_history; }
+
+    // Told after every change of the page, undo and redo included, once the
+    // page is as the change left it; the application keeps the page on the
+    // disk from there.
+    using ChangeObserver = void (*)();
+    void SetChangeObserver(ChangeObserver observer) { m_changeObserver = observer; }
 
     // The main window that page turns show the page in; the application sets
     // it once the window exists (null until then, which tests use).
@@ -119,8 +143,21 @@ private:
     // place a sticker could stand or a picture that does not load.
     bool PlaceStoredSticker(const StoredSticker& stored);
     static bool WritePageFile(const std::string& path, const std::vector<StoredSticker>& stickers);
-    bool WriteKeptPage(int page, const std::vector<StoredSticker>& stickers);
+    bool WriteUnsavedPage(int page, const std::vector<StoredSticker>& stickers);
+    // The page just read: its history goes on from it, and a page seen for
+    // the first time in this run that is empty may bring back its kept page.
+    void SettleHistory();
+    // After the page file is written: the kept page holds the page before
+    // the clear while the last change is one, and is gone otherwise.
+    void KeepClearedPage();
+    // Makes the page's stickers those of the state, keeping every sticker
+    // that stays as it is.
+    void ShowState(const PageState& target);
+    CSprite* MakeSticker(const StickerRecord& record);
+    void TellChangeObserver();
 
     HWND m_hMainWindow = nullptr;
-    std::map<int, std::vector<StoredSticker>> m_keptPages;   // page number: its stickers
+    std::map<int, std::vector<StoredSticker>> m_unsavedPages;   // page number: its stickers
+    CPageHistory m_history;
+    ChangeObserver m_changeObserver = nullptr;
 };

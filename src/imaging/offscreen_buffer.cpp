@@ -145,7 +145,38 @@ void RoundCorners(CDIB& image, const int* table, int entries, BYTE blue, BYTE gr
     }
 }
 
+// The page in its frame: the page's own corners are rounded in black (in
+// the page image itself), then it is put into a black frame whose outer
+// corners are rounded in white. Null when the framed image cannot be made.
+std::unique_ptr<CDIB> FrameInPlace(CDIB& page)
+{
+    const int width = page.Width();
+    const int height = page.Height();
+    auto framed = std::make_unique<CDIB>(32, 32);
+    if (!framed->Create(width + 2 * kPrintFrameWidth, height + 2 * kPrintFrameWidth)) return nullptr;
+    std::memset(framed->MutableBits(), 0, framed->ByteCount());
+
+    RoundCorners(page, kPageCornerCurve, 7, 0, 0, 0);
+    page.PixelsChanged();
+    RoundCorners(*framed, kFrameCornerCurve, 6, 255, 255, 255);
+    page.Blit(framed.get(), kPrintFrameWidth, kPrintFrameWidth, width, height, 0, 0, NO_KEY);
+    return framed;
+}
+
 }  // namespace
+
+std::unique_ptr<CDIB> COffScreenBufferView::FramedPicture()
+{
+    if (!m_pBuffer) return nullptr;
+    RECT whole;
+    GetBufferRect(&whole);
+    Compose(&whole);
+    // A copy is framed: the buffer is what the window shows.
+    CDIB page(32, 32);
+    if (!page.Create(m_pBuffer->Width(), m_pBuffer->Height())) return nullptr;
+    m_pBuffer->Blit(&page, 0, 0, m_pBuffer->Width(), m_pBuffer->Height(), 0, 0, NO_KEY);
+    return FrameInPlace(page);
+}
 
 void COffScreenBufferView::DrawToPrinter(HDC printer, const RECT& placement)
 {
@@ -157,14 +188,8 @@ void COffScreenBufferView::DrawToPrinter(HDC printer, const RECT& placement)
              static_cast<int>(placement.top), static_cast<int>(placement.right), static_cast<int>(placement.bottom));
     WriteLog("COffScreenBufferView::DrawToPrinter: Using StretchDIBits to draw");
 
-    auto framed = std::make_unique<CDIB>(32, 32);
-    if (!framed->Create(width + 2 * kPrintFrameWidth, height + 2 * kPrintFrameWidth)) return;
-    std::memset(framed->MutableBits(), 0, framed->ByteCount());
-
-    RoundCorners(*m_pBuffer, kPageCornerCurve, 7, 0, 0, 0);
-    m_pBuffer->PixelsChanged();
-    RoundCorners(*framed, kFrameCornerCurve, 6, 255, 255, 255);
-    m_pBuffer->Blit(framed.get(), kPrintFrameWidth, kPrintFrameWidth, width, height, 0, 0, NO_KEY);
+    std::unique_ptr<CDIB> framed = FrameInPlace(*m_pBuffer);
+    if (!framed) return;
 
     StretchDIBits(printer, placement.left, placement.top, placement.right, placement.bottom, 0, 0,
                   framed->Width(), framed->Height(), framed->Bits(), framed->Info(), DIB_RGB_COLORS, SRCCOPY);

@@ -10,6 +10,7 @@
 #include "imaging/dib.h"
 #include "platform/types.h"
 
+#include <memory>
 #include <vector>
 
 // The corner curves of the print image: rows from the top (and from the
@@ -44,6 +45,10 @@ public:
     // printer pixels.
     void PrintPage(HDC printer, const RECT& placement);
     void DrawToPrinter(HDC printer, const RECT& placement);
+    // The whole page recomposed and framed as it is printed, at the page's
+    // own pixels (GetFramedRect's size); the buffer keeps its own corners.
+    // Null without a buffer or when the image cannot be made.
+    std::unique_ptr<CDIB> FramedPicture();
 
     // Where the window's device context comes from. The default is the
     // platform's GetDC and ReleaseDC; tests hand in a DC over a memory surface.

@@ -314,6 +314,7 @@ void CMainScreen::ClickButton(HWND window, int32_t id)
     // The pressed face is shown for a moment before the command runs; Sleep
     // presents what was drawn before it pauses.
     Sleep(kClickHoldMs);
+    ++m_pressedFacesShown;
     SetPushed(button, false);
     PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(id), 0);
 }

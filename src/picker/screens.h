@@ -53,6 +53,8 @@ public:
     // A tool button (1001 to 1008) shown pushed for 125 ms, then its command
     // posted to window; what a key does instead of a click.
     void ClickButton(HWND window, int32_t id);
+    // How many pressed faces ClickButton has held so far in the run.
+    uint32_t PressedFacesShown() const { return m_pressedFacesShown; }
     // The flip or remove tool made active, its button pushed and released at
     // once, its command posted to window.
     void SelectTool(HWND window, int32_t id);
@@ -87,6 +89,7 @@ public:
     CellImageDesc m_ThumbDescs[kStickerCount];
 
 private:
+    uint32_t m_pressedFacesShown = 0;
     void DrawFace(CButtonPanel& panel, const DRAWITEMSTRUCT* item, int32_t face, int32_t request);
     void DrawLatch(const DRAWITEMSTRUCT* item, int32_t id, int32_t active, int32_t& focus, int32_t press,
                    CButtonPanel& panel, int32_t face);

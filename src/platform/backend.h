@@ -56,7 +56,9 @@ struct Event {
     int vk = 0;
     int active = 0;
     int64_t finger = 0;   // which finger, for the finger events
-    uint32_t time = 0;    // when the finger event happened, in the backend's milliseconds
+    // When a finger or key event happened, in the backend's milliseconds (for
+    // keys those of Ticks; 0: not known, the moment it is taken counts).
+    uint32_t time = 0;
 };
 
 // A cursor image: 32-bit pixels 0xAARRGGBB, top row first, not premultiplied.

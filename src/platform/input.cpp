@@ -5,6 +5,7 @@
 
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "platform/system.h"
 
 #include <algorithm>
 #include <vector>
@@ -83,10 +84,18 @@ void ConvertKey(const Event& e, bool down)
 {
     State& s = S();
     if (e.vk <= 0 || e.vk > 255) return;
+    // A key held down arrives as key-downs one after another (the desktop's
+    // repeat) with a single release: each but the first says the key was
+    // already down.
+    const bool wasDown = s.keys[e.vk];
     s.keys[e.vk] = down;
     HWND target = Live(s.focus) ? s.focus : (Live(s.active) ? s.active : nullptr);
     if (!target || !EnabledDeep(target)) return;
-    Post(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(e.vk), 1);
+    UINT flags = wasDown ? KF_REPEAT : 0;
+    if (!down) flags = KF_REPEAT | KF_UP;
+    const LPARAM lParam = static_cast<LPARAM>(static_cast<uint32_t>(flags) << 16 | 1u);
+    const DWORD happenedAt = e.time ? e.time : timeGetTime();
+    PostInput(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(e.vk), lParam, happenedAt);
 }
 
 void ConvertActivate(bool active)
@@ -95,10 +104,8 @@ void ConvertActivate(bool active)
     if (!active) {
         // The pointer belongs to another program now: let go of it.
         if (s.capture) ReleaseCapture();
-        s.keys[VK_LBUTTON] = s.keys[VK_RBUTTON] = false;
-        // Their releases go to the other program: a Ctrl held while leaving
-        // must not stay held for the next key here.
-        s.keys[VK_CONTROL] = s.keys[VK_SHIFT] = s.keys[VK_MENU] = false;
+        // Keys held now are let go elsewhere: the next press here is a new one.
+        std::fill(std::begin(s.keys), std::end(s.keys), false);
     }
     SetAppActive(active);
 }

@@ -106,6 +106,17 @@ void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam, bool front)
     if (foreign && backend && backend->Wake) backend->Wake();
 }
 
+void PostInput(HWND w, UINT message, WPARAM wParam, LPARAM lParam, DWORD happenedAt)
+{
+    State& s = S();
+    MSG m{w, message, wParam, lParam, happenedAt, s.cursorPos};
+    {
+        std::lock_guard<std::mutex> lock(s.queueLock);
+        s.queue.push_back(m);
+    }
+    s.queueSignal.notify_all();
+}
+
 void DropMessagesFor(HWND w)
 {
     State& s = S();
@@ -143,7 +154,11 @@ void PostQuitMessage(int exitCode)
 BOOL PeekMessageA(MSG* msg, HWND w, UINT low, UINT high, UINT removeFlags)
 {
     if (!msg) return FALSE;
-    if (Fetch(msg, w, low, high, (removeFlags & PM_REMOVE) != 0)) return TRUE;
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
+    if (Fetch(msg, w, low, high, remove)) {
+        if (remove) S().lastMessageTime = msg->time;
+        return TRUE;
+    }
     plat::FlushScreen();
     return FALSE;
 }
@@ -156,7 +171,13 @@ BOOL GetMessageA(MSG* msg, HWND w, UINT low, UINT high)
         if (w && !Live(w)) return -1;
         WaitForInput(w, low, high);
     }
+    S().lastMessageTime = msg->time;
     return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+LONG GetMessageTime()
+{
+    return static_cast<LONG>(S().lastMessageTime);
 }
 
 BOOL WaitMessage()

@@ -401,6 +401,12 @@ BOOL PrintDlgA(LPPRINTDLGA record)
     return plat::Deliver(record, host, chosen);
 }
 
+int PrintQueueCount()
+{
+    plat::PrintHost* host = plat::CurrentPrintHost();
+    return host ? host->QueueCount() : 0;
+}
+
 DWORD CommDlgExtendedError()
 {
     return plat::g_lastError;

@@ -115,6 +115,9 @@ typedef PRINTDLGA* LPPRINTDLGA;
 // an error. The caller frees the blocks (GlobalFree) and deletes the DC.
 BOOL PrintDlgA(LPPRINTDLGA record);
 DWORD CommDlgExtendedError();
+// How many print queues the system has: 0 when no printer is installed at
+// all (or there is no print system), which no dialog can mend.
+int PrintQueueCount();
 
 // Applies a device mode's orientation (and paper, when given) to a printer DC
 // outside a page; returns the DC, or null when it cannot be applied.

@@ -202,6 +202,14 @@ public:
         return true;
     }
 
+    int QueueCount() override
+    {
+        cups_dest_t* dests = nullptr;
+        const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        cupsFreeDests(count, dests);
+        return count;
+    }
+
     bool FindPrinter(const std::string& name, PrinterSettings* out) override
     {
         if (name.empty()) return false;

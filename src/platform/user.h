@@ -68,8 +68,13 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_GETTEXT          0x004B
 
 #define WM_KEYFIRST         0x0080
-#define WM_KEYDOWN          0x0080  // wParam: VK_*; lParam: repeat count 1
-#define WM_KEYUP            0x0081
+#define WM_KEYDOWN          0x0080  // wParam: VK_*; lParam: repeat count 1, KF_REPEAT in the high word
+#define WM_KEYUP            0x0081  // wParam: VK_*; lParam: repeat count 1, KF_REPEAT and KF_UP in the high word
+// Key message flags, in the high word of lParam: KF_REPEAT, the key was down
+// before this message (a key-down repeated while the key is held); KF_UP, a
+// release.
+#define KF_REPEAT           0x4000
+#define KF_UP               0x8000
 #define WM_CHAR             0x0082  // wParam: character code
 #define WM_SYSKEYDOWN       0x0083
 #define WM_SYSKEYUP         0x0084
@@ -343,6 +348,9 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax);      // 0 for WM_QUIT
 BOOL WaitMessage();
+// The time (timeGetTime's clock) of the message last taken by GetMessageA or
+// PeekMessageA with PM_REMOVE: for input, when it happened.
+LONG GetMessageTime();
 BOOL TranslateMessage(const MSG* msg);                 // posts WM_CHAR for keys with a character
 LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exitCode);

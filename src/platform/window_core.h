@@ -78,6 +78,7 @@ struct State {
     bool endRequested = false;      // Terminate was received
     int modalDepth = 0;             // nested modal loops running
     std::vector<MSG> heldCloses;    // WM_CLOSE kept back while a modal loop runs
+    DWORD lastMessageTime = 0;      // of the message last taken off the queue (GetMessageTime)
 
     // Window timers (SetTimer), of the user-interface thread only: when each
     // falls due next, on the backend's clock.
@@ -127,6 +128,9 @@ HWND NextWindowToPaint();
 
 // Messages (message.cpp).
 void Post(HWND w, UINT message, WPARAM wParam, LPARAM lParam, bool front = false);
+// The same for input that happened at a known time of the program's clock
+// (the message's time is then that, not the moment it was taken).
+void PostInput(HWND w, UINT message, WPARAM wParam, LPARAM lParam, DWORD happenedAt);
 void DropMessagesFor(HWND w);
 void ConvertEvent(const Event& event);
 

@@ -37,6 +37,11 @@ RECT CPrinter::PlacePage(const RECT& framed, int horzRes, int vertRes)
     return RECT{x, y, width, height};
 }
 
+bool CPrinter::AnyPrintQueue()
+{
+    return PrintQueueCount() > 0;
+}
+
 CPrinter::CPrinter(HWND owner, const char* jobTitle)
 {
     std::memset(&m_printDialog, 0, sizeof m_printDialog);

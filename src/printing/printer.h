@@ -17,6 +17,8 @@ public:
     // whose printable area is horzRes by vertRes printer pixels: x, y, width
     // and height (not right and bottom).
     static RECT PlacePage(const RECT& framed, int horzRes, int vertRes);
+    // False when no printer is installed at all: no dialog can offer one.
+    static bool AnyPrintQueue();
 
 private:
     HDC GetPrinterDC();

@@ -3,7 +3,6 @@
 #include "app/hints.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
-#include "app/page_saving.h"
 #include "audio/sound_effect.h"
 #include "diagnostics/log.h"
 #include "document/anim_doc.h"
@@ -73,17 +72,15 @@ void CAnimView::Refresh()
 
 // ---------------------------------------------------------------- the mouse
 
-// The page's corners are part of the page, not stickers: a press, a flip or
-// the remove tool only ever finds a sticker (depth 10 and above). Picking up a
-// corner would give it a sticker's depth, and the page file would then keep
-// it as a sticker of the catalogue for good.
+// The topmost sprite at the point, the page's corners included: they take the
+// hand cursor, the flip and the tools like any sticker.
 CSprite* CAnimView::FindAt(int x, int y) const
 {
     if (!m_pDoc) return nullptr;
     CSpriteList& sprites = m_pDoc->GetSpriteList();
     CSprite* found = nullptr;
     for (CSprite* sprite = sprites.First(); sprite; sprite = sprites.Next())
-        if (sprite->GetDepth() >= kStickerFrontDepth && sprite->HitTest(x, y)) found = sprite;
+        if (sprite->HitTest(x, y)) found = sprite;
     return found;
 }
 
@@ -109,6 +106,7 @@ void CAnimView::BeginPlacement(HWND window, int x, int y, CSprite* sprite)
     if (!sprite) return;
     DropHeldSticker(window);
     m_dragging = 1;
+    m_pressBesidePage = 0;
     SetCapture(window);
     m_pDragSprite = sprite;
     g_cursorSet.Select(CURSOR_HIDDEN);
@@ -118,6 +116,12 @@ void CAnimView::BeginPlacement(HWND window, int x, int y, CSprite* sprite)
 void CAnimView::OnLButtonDown(HWND window, WPARAM, int x, int y)
 {
     if (m_dragging) {
+        // Beside the page (in a window nothing holds the pointer on it) the
+        // sticker waits at the page's edge for a click on the page.
+        if (x < 0 || x > kPageWidth || y < 0 || y > kPageHeight) {
+            m_pressBesidePage = 1;
+            return;
+        }
         EndDrag(window);
         return;
     }
@@ -131,7 +135,11 @@ void CAnimView::OnLButtonDown(HWND window, WPARAM, int x, int y)
         g_cursorSet.Select(CURSOR_HAND);
         return;
     }
-    m_pDragSprite = FindAt(x, y);
+    // Only a sticker is picked up. A corner is part of the page: picking it
+    // up would give it a sticker's depth, and the page file would then keep
+    // it as a sticker of the catalogue for good.
+    CSprite* found = FindAt(x, y);
+    m_pDragSprite = found && found->GetDepth() >= kStickerFrontDepth ? found : nullptr;
     if (m_pDragSprite) {
         m_dragging = 1;
         m_pDragSprite->SetDepth(kStickerFrontDepth);
@@ -172,6 +180,10 @@ void CAnimView::OnMouseMove(HWND window, WPARAM, int x, int y)
 
 void CAnimView::OnLButtonUp(HWND window, WPARAM, int, int)
 {
+    if (m_pressBesidePage) {
+        m_pressBesidePage = 0;   // its press did nothing; the sticker still hangs
+        return;
+    }
     EndDrag(window);
     ReleaseCapture();
     ClipCursor(nullptr);
@@ -179,17 +191,22 @@ void CAnimView::OnLButtonUp(HWND window, WPARAM, int, int)
 
 void CAnimView::EndDrag(HWND window)
 {
-    Drop(window, true);
+    Drop(window, true, true);
 }
 
 int CAnimView::DropHeldSticker(HWND window)
 {
-    return Drop(window, false);
+    return Drop(window, false, true);
+}
+
+void CAnimView::NoteChange()
+{
+    if (m_pDoc) m_pDoc->NotePageChange();
 }
 
 // The state is cleared before the capture goes: letting it go tells the page
 // window, which drops whatever is still held.
-int CAnimView::Drop(HWND window, bool offerHint)
+int CAnimView::Drop(HWND window, bool offerHint, bool change)
 {
     if (!m_dragging) return 0;
     m_dragging = 0;
@@ -205,7 +222,8 @@ int CAnimView::Drop(HWND window, bool offerHint)
     // until the next move.
     g_cursorSet.Select(CURSOR_HAND);
     CSoundEffect(window, kStickSound);
-    NotePageChanged();
+    // Before the hint, whose dialog lets other input through.
+    if (change) NoteChange();
     if (wasNew && offerHint) ShowHintOnce(window, &bShowMoveStkr, "MoveStkrDialogBkg");
     return 1;
 }
@@ -224,20 +242,25 @@ void CAnimView::ForgetHeldSticker()
 // A right press while a new sticker hangs at the mouse takes that sticker
 // back, wherever on it the press lands: it is dropped first (the stick sound,
 // the move hint the first time), then deleted. A sticker beneath it is never
-// touched.
+// touched. Put back, it was never a change of the page.
+void CAnimView::TakeBackHeldSticker(HWND window)
+{
+    if (!m_dragging) return;
+    CSprite* held = m_pDragSprite;
+    const bool placing = g_cursorSet.IsPlacing() != 0;
+    Drop(window, true, !placing);
+    if (!placing) return;   // a placed sticker whose button-up went astray: only dropped
+    if (OnPage(held)) ReportAndDelete(held);
+    g_cursorSet.Select(CURSOR_ARROW);
+    g_mainScreen.ClearSelectedSticker();
+}
+
 void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
 {
     WriteLog("CAnimView::OnRButtonDown");
     if (m_dragging) {
         if (keys & MK_LBUTTON) return;   // the right button does nothing during a drag
-        CSprite* held = m_pDragSprite;
-        const bool placing = g_cursorSet.IsPlacing() != 0;
-        EndDrag(window);
-        if (!placing) return;   // a placed sticker whose button-up went astray: only dropped
-        if (OnPage(held)) ReportAndDelete(held);
-        NotePageChanged();
-        g_cursorSet.Select(CURSOR_ARROW);
-        g_mainScreen.ClearSelectedSticker();
+        TakeBackHeldSticker(window);
         return;
     }
     const int kind = g_cursorSet.GetKind();
@@ -252,7 +275,7 @@ void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
     if (!sprite) return;
     sprite->Invalidate(sprite->GetRect());
     sprite->ToggleFlip();
-    NotePageChanged();
+    NoteChange();
     g_cursorSet.Select(CURSOR_HAND);
     CSoundEffect(window, kFlipSound);
 }
@@ -262,7 +285,7 @@ int CAnimView::RemoveAt(HWND window, int x, int y)
     CSprite* sprite = FindAt(x, y);
     if (!sprite) return 0;
     ReportAndDelete(sprite);
-    NotePageChanged();
+    NoteChange();
     CSoundEffect(window, kRemoveSound);
     return 1;
 }
@@ -274,7 +297,7 @@ int CAnimView::FlipAt(HWND window, int x, int y)
     if (!sprite) return 0;
     sprite->Invalidate(sprite->GetRect());
     sprite->ToggleFlip();
-    NotePageChanged();
+    NoteChange();
     CSoundEffect(window, kFlipSound);
     return 1;
 }

@@ -41,6 +41,9 @@ public:
     // program comes to the front) and before the page changes under the
     // sticker. 1 when a sticker was dropped.
     int DropHeldSticker(HWND window);
+    // What a right click does to a sticker hanging at the mouse: a new one
+    // goes back, a placed one is dropped where it is.
+    void TakeBackHeldSticker(HWND window);
     // 1 when the topmost sprite at the point was removed or flipped.
     int RemoveAt(HWND window, int x, int y);
     int FlipAt(HWND window, int x, int y);
@@ -71,7 +74,11 @@ protected:
     void ReportAndDelete(CSprite* sprite);
     // Ends what EndDrag ends, with or without the move hint; 1 when a
     // sticker was held.
-    int Drop(HWND window, bool offerHint);
+    // change: the drop ends a change of the page (not so for a new sticker
+    // about to be put back).
+    int Drop(HWND window, bool offerHint, bool change);
+    // Hands the page as a change left it to the document's history.
+    void NoteChange();
     // Lets go of a held sticker that leaves the page (cleared, new page):
     // no sound, no hint, the cursor back.
     void ForgetHeldSticker();
@@ -81,4 +88,5 @@ protected:
     CSprite* m_pDragSprite = nullptr; // that sticker, owned by the sprite list
     int m_grabX = 0;                  // mouse minus the sticker's corner when taken
     int m_grabY = 0;
+    int m_pressBesidePage = 0;        // 1 from a left press beside the page, while a sticker hangs, to its release
 };

@@ -12,6 +12,9 @@
 #include "platform/resource_table.h"
 #include "platform/resources.h"
 #include "platform/window_internal.h"
+#include "picker/catalogue.h"
+#include "picker/screens.h"
+#include "platform/system.h"
 #include "support/headless_fixture.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +115,105 @@ TEST_F(MainWindowTest, TheMessageTableAnswersAsTheDesktopExpects)
     Pump();
     EXPECT_TRUE(IsWindow(m_main)) << "the Q on the title closed nothing";
     EXPECT_EQ(AppState, Title);
+}
+
+plat::Event KeyEvent(plat::EventKind kind, int vk)
+{
+    plat::Event e;
+    e.kind = kind;
+    e.vk = vk;
+    return e;
+}
+
+// When the main window carried out each next-page command.
+std::vector<DWORD> g_nextPageTimes;
+
+LRESULT RecordingMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && LOWORD(wParam) == IDM_NEXTPAGE) g_nextPageTimes.push_back(timeGetTime());
+    return MainWndProc(window, message, wParam, lParam);
+}
+
+// The main screen running, its next-page commands recorded.
+class RunningMainWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        PostMessageA(m_main, WM_COMMAND, IDM_START, 0);
+        Pump();
+        ASSERT_EQ(AppState, Running);
+        g_nextPageTimes.clear();
+        SetWindowLongPtrA(m_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingMainProc));
+    }
+
+    // Runs the program's loop as on the desktop (everything queued handled,
+    // then 10 ms of idle) until the clock reaches until.
+    static void RunUntil(DWORD until)
+    {
+        while (static_cast<int32_t>(timeGetTime() - until) < 0) {
+            Pump();
+            plat::headless::Advance(10);
+        }
+    }
+
+    // A left click on the next-page button, pressed at the time given.
+    static void ScheduleNextPageClick(DWORD at)
+    {
+        RECT r;
+        GetWindowRect(g_mainScreen.ButtonWindow(IDM_NEXTPAGE), &r);
+        plat::Event click;
+        click.x = (r.left + r.right) / 2;
+        click.y = (r.top + r.bottom) / 2;
+        click.kind = plat::EventKind::ButtonDown;
+        plat::headless::ScheduleEvent(at, click);
+        click.kind = plat::EventKind::ButtonUp;
+        plat::headless::ScheduleEvent(at + 20, click);
+    }
+};
+
+// Page Down held for 5 s, the desktop repeating it 25 times a second after
+// half a second, then a click on the next-page button as it is let go: one
+// page turn for the hold (its pressed face shown once), one for the click,
+// the click's within 0.2 s of the release.
+TEST_F(RunningMainWindowTest, AHeldKeyActsOnceAndTheClickAfterItIsNotKeptWaiting)
+{
+    namespace hl = plat::headless;
+    const DWORD t0 = timeGetTime() + 10;
+    hl::ScheduleEvent(t0, KeyEvent(plat::EventKind::KeyDown, VK_NEXT));
+    for (DWORD t = 500; t < 5000; t += 40) hl::ScheduleEvent(t0 + t, KeyEvent(plat::EventKind::KeyDown, VK_NEXT));
+    const DWORD release = t0 + 5000;
+    hl::ScheduleEvent(release, KeyEvent(plat::EventKind::KeyUp, VK_NEXT));
+    ScheduleNextPageClick(release);
+    const uint32_t faces = g_mainScreen.PressedFacesShown();
+    RunUntil(release + 1000);
+    EXPECT_EQ(g_mainScreen.PressedFacesShown() - faces, 1u);
+    ASSERT_EQ(g_nextPageTimes.size(), 2u) << "one turn for the hold, one for the click";
+    EXPECT_LE(g_nextPageTimes[0] - t0, 200u);
+    EXPECT_LE(g_nextPageTimes[1] - release, 200u);
+}
+
+// Separate presses faster than their pressed faces can be shown: each one
+// that came while an earlier key's face showed or its command ran is let go,
+// so a click right after the burst waits for one face at most.
+TEST_F(RunningMainWindowTest, PressesFasterThanTheirFacesDoNotKeepTheMouseWaiting)
+{
+    namespace hl = plat::headless;
+    const DWORD t0 = timeGetTime() + 10;
+    int presses = 0;
+    for (DWORD t = 0; t < 2000; t += 50, ++presses) {
+        hl::ScheduleEvent(t0 + t, KeyEvent(plat::EventKind::KeyDown, VK_NEXT));
+        hl::ScheduleEvent(t0 + t + 20, KeyEvent(plat::EventKind::KeyUp, VK_NEXT));
+    }
+    const DWORD burstEnd = t0 + 2000;
+    ScheduleNextPageClick(burstEnd);
+    const uint32_t faces = g_mainScreen.PressedFacesShown();
+    RunUntil(burstEnd + 2000);
+    const uint32_t keyTurns = g_mainScreen.PressedFacesShown() - faces;
+    EXPECT_GE(keyTurns, 2u) << "the burst still turns pages";
+    EXPECT_LT(keyTurns, static_cast<uint32_t>(presses) / 2) << "but presses that came while one was handled are let go";
+    ASSERT_EQ(g_nextPageTimes.size(), keyTurns + 1) << "the key turns, then the click's";
+    EXPECT_LE(g_nextPageTimes.back() - (burstEnd + 20), static_cast<DWORD>(kClickHoldMs) + 50);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ TEST(ArtGenerator, WritesTheSameBytesEveryTime)
                   testsupport::ReadBytes(std::string(PLUMWIK_GENERATED_DIR) + "/blobs/" + entry.path().filename().string()));
         ++blobs;
     }
-    EXPECT_EQ(blobs, 17) << "six cursors, two button pictures, seven dialog pictures, the icon and the print button's disabled face";
+    EXPECT_EQ(blobs, 19 + 6 * 6) << "six cursors (each at seven sizes), two button pictures, nine dialog pictures, the icon "
+                                     "and the print button's disabled face";
 }
 
 }  // namespace

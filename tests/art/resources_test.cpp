@@ -56,14 +56,14 @@ TEST_F(ProgramResources, DialogPicturesAndOkButtonHaveTheirSizes)
     ExpectBitmap("OKButtonUp", 128, 50);
     ExpectBitmap("OKButtonDown", 128, 50);
     for (const char* d : {"NewStkrDialogBkg", "MoveStkrDialogBkg", "FlipStkrDialogBkg", "RemoveStkrDialogBkg",
-                          "NoMoreDialogBkg", "AboutDialogBkg", "SaveFailedDialogBkg"})
+                          "NoMoreDialogBkg", "AboutDialogBkg", "SaveFailedDialogBkg", "PictureSavedDialogBkg", "PictureNotSavedDialogBkg"})
         ExpectBitmap(d, 360, 360);
 }
 
 TEST_F(ProgramResources, DialogPicturesLeaveThePlaceOfTheButtonPlain)
 {
     for (const char* d : {"NewStkrDialogBkg", "MoveStkrDialogBkg", "FlipStkrDialogBkg", "RemoveStkrDialogBkg",
-                          "NoMoreDialogBkg", "AboutDialogBkg", "SaveFailedDialogBkg"}) {
+                          "NoMoreDialogBkg", "AboutDialogBkg", "SaveFailedDialogBkg", "PictureSavedDialogBkg", "PictureNotSavedDialogBkg"}) {
         SCOPED_TRACE(d);
         CDIB dib(32, 32);
         AttachBitmap(dib, d);
@@ -97,7 +97,7 @@ TEST_F(ProgramResources, OkButtonCornersMatchThePlainFrameOfEveryDialog)
         CDIB button(32, 32);
         AttachBitmap(button, b);
         for (const char* d : {"NewStkrDialogBkg", "MoveStkrDialogBkg", "FlipStkrDialogBkg", "RemoveStkrDialogBkg",
-                              "NoMoreDialogBkg", "AboutDialogBkg", "SaveFailedDialogBkg"}) {
+                              "NoMoreDialogBkg", "AboutDialogBkg", "SaveFailedDialogBkg", "PictureSavedDialogBkg", "PictureNotSavedDialogBkg"}) {
             SCOPED_TRACE(std::string(b) + " on " + d);
             CDIB dialog(32, 32);
             AttachBitmap(dialog, d);
@@ -128,30 +128,35 @@ TEST_F(ProgramResources, OkButtonLooksPressedWhenDown)
     EXPECT_GT(differ, 128 * 50 / 4);
 }
 
+// Each cursor as drawn (32 pixels, named as the program loads it) and drawn
+// again for larger screens at half steps up to 128 pixels ("Name@48", ...).
 TEST_F(ProgramResources, CursorsAreArgbWithTheHotSpotOnTheirDrawing)
 {
-    for (const char* c : {"ArrowCursor", "HandCursor", "HandCursor2", "HourCursor", "RemoveCursor", "FlipCursor"}) {
-        SCOPED_TRACE(c);
-        const plat::ResourceEntry* e = plat::FindResourceEntry("CURSOR", c, 0);
-        ASSERT_NE(e, nullptr);
-        ASSERT_GE(e->size, 12u);
-        EXPECT_EQ(std::memcmp(e->data, "PWC1", 4), 0);
-        const int w = U16(e->data + 4), h = U16(e->data + 6), hx = U16(e->data + 8), hy = U16(e->data + 10);
-        EXPECT_EQ(w, 32);
-        EXPECT_EQ(h, 32);
-        ASSERT_EQ(e->size, 12u + 4u * w * h);
-        ASSERT_LT(hx, w);
-        ASSERT_LT(hy, h);
-        auto alpha = [&](int x, int y) { return U32(e->data + 12 + 4 * (y * w + x)) >> 24; };
-        int nearHotSpot = 0, opaque = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                if (alpha(x, y) < 128) continue;
-                ++opaque;
-                if (std::abs(x - hx) <= 2 && std::abs(y - hy) <= 2) ++nearHotSpot;
-            }
-        EXPECT_GT(opaque, 60);
-        EXPECT_GT(nearHotSpot, 0);
+    for (const char* name : {"ArrowCursor", "HandCursor", "HandCursor2", "HourCursor", "RemoveCursor", "FlipCursor"}) {
+        for (int side = 32; side <= 128; side += 16) {
+            const std::string c = side == 32 ? std::string(name) : std::string(name) + "@" + std::to_string(side);
+            SCOPED_TRACE(c);
+            const plat::ResourceEntry* e = plat::FindResourceEntry("CURSOR", c.c_str(), 0);
+            ASSERT_NE(e, nullptr);
+            ASSERT_GE(e->size, 12u);
+            EXPECT_EQ(std::memcmp(e->data, "PWC1", 4), 0);
+            const int w = U16(e->data + 4), h = U16(e->data + 6), hx = U16(e->data + 8), hy = U16(e->data + 10);
+            EXPECT_EQ(w, side);
+            EXPECT_EQ(h, side);
+            ASSERT_EQ(e->size, 12u + 4u * w * h);
+            ASSERT_LT(hx, w);
+            ASSERT_LT(hy, h);
+            auto alpha = [&](int x, int y) { return U32(e->data + 12 + 4 * (y * w + x)) >> 24; };
+            int nearHotSpot = 0, opaque = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (alpha(x, y) < 128) continue;
+                    ++opaque;
+                    if (std::abs(x - hx) <= 2 && std::abs(y - hy) <= 2) ++nearHotSpot;
+                }
+            EXPECT_GT(opaque, 60 * side * side / (32 * 32)) << "drawn at its size, not a small one in a corner";
+            EXPECT_GT(nearHotSpot, 0);
+        }
     }
 }
 

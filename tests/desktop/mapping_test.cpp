@@ -5,6 +5,8 @@
 #include <SDL2/SDL_keyboard.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using plat::sdl::FitScreen;
@@ -126,6 +128,58 @@ TEST(SdlPointer, ClipRectanglesCoverExactlyTheirScreenPixels)
     EXPECT_EQ(whole.y, 32);
     EXPECT_EQ(whole.width, 1280);
     EXPECT_EQ(whole.height, 960);
+}
+
+// The window of --window against work areas and frames: pixel for pixel
+// where it fits with its frame, else scaled down whole to the room left,
+// the frame centred in the work area.
+TEST(SdlWindowed, TheWindowFitsTheWorkAreaWithItsFrame)
+{
+    using plat::sdl::Frame;
+    using plat::sdl::Point2;
+    using plat::sdl::Rect2;
+    const Frame openbox{20, 1, 5, 1};
+    const struct {
+        Rect2 area;
+        Frame frame;
+        Point2 size, inside;
+    } cases[] = {
+        {{0, 0, 1280, 1024}, {}, {1024, 768}, {128, 128}},
+        {{0, 0, 1280, 1024}, openbox, {1024, 768}, {128, 135}},
+        {{0, 0, 1024, 768}, {}, {1024, 768}, {0, 0}},
+        {{0, 0, 1024, 768}, openbox, {990, 743}, {17, 20}},        // with a frame it is too large: scaled
+        {{0, 0, 1024, 600}, openbox, {766, 575}, {129, 20}},
+        {{0, 0, 1366, 768}, openbox, {990, 743}, {188, 20}},
+        {{0, 32, 1366, 736}, openbox, {948, 711}, {209, 52}},      // below a panel
+    };
+    for (const auto& c : cases) {
+        const Point2 size = plat::sdl::WindowedSize(c.area, c.frame, 1024, 768);
+        const Point2 inside = plat::sdl::WindowedPlace(c.area, c.frame, size);
+        SCOPED_TRACE(std::to_string(c.area.width) + "x" + std::to_string(c.area.height));
+        EXPECT_EQ(size.x, c.size.x);
+        EXPECT_EQ(size.y, c.size.y);
+        EXPECT_EQ(inside.x, c.inside.x);
+        EXPECT_EQ(inside.y, c.inside.y);
+        EXPECT_GE(inside.y - c.frame.top, c.area.y);
+        EXPECT_LE(inside.y + size.y + c.frame.bottom, c.area.y + c.area.height);
+    }
+}
+
+// The pointer's scale follows the picture's to the nearest half step, from
+// the cursor as drawn up to four times it.
+TEST(SdlPointer, TheCursorScaleIsThePicturesToTheNearestHalfStep)
+{
+    const struct {
+        int boxWidth;
+        int timesTwo;
+    } cases[] = {
+        {0, 2}, {600, 2}, {1024, 2}, {1279, 2}, {1280, 3}, {1707, 3}, {1920, 4}, {2880, 6}, {3840, 8}, {8000, 8},
+    };
+    for (const auto& c : cases) {
+        Letterbox box;
+        box.width = c.boxWidth;
+        EXPECT_EQ(plat::sdl::CursorScaleTimesTwo(box, 1024), c.timesTwo) << c.boxWidth;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // The program itself on a real X server with the sdl backend: full screen,
 // the title, Enter, a sticker placed with the mouse, Alt+F4, a second copy.
-#include "imaging/dib.h"
-#include "program_process.h"
-#include "temp_runtime.h"
-#include "xsession.h"
+#include "program_desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -20,93 +17,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using desktop_test::XSession;
-using desktop_test::XvfbAvailable;
+using namespace program_desktop;
 
-constexpr int kWait = 10000;
-constexpr const char* kTitle = "Plumwik 3";
-
-int32_t LittleEndian(const std::string& bytes, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
-    return static_cast<int32_t>(v);
-}
-
-class ProgramDesktop : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
-        // The screen at the program's own size: screenshot pixels are the
-        // program's pixels.
-        ASSERT_TRUE(m_x.Start(WindowManager(), ScreenWidth(), ScreenHeight())) << "Xvfb did not start";
-        m_folder = fs::path(m_runtime.path()) / "run";
-        fs::create_directories(m_folder / "data3");
-        fs::path run = PLUMWIK_RUN_DIR;
-        for (const auto& entry : fs::directory_iterator(run / "data3"))
-            fs::create_symlink(entry.path(), m_folder / "data3" / entry.path().filename());
-        // Every hint already seen, so the page is the child's at once.
-        std::ofstream options(m_folder / "options3.dta", std::ios::binary);
-        const char bytes[32] = {8, 0, 0, 0, 'S', 'T', 'K', 'R', 'O', 'P', 'T', 'N', 0, 3};
-        options.write(bytes, sizeof bytes);
-    }
-
-    virtual bool WindowManager() const { return false; }
-    virtual int ScreenWidth() const { return 1024; }
-    virtual int ScreenHeight() const { return 768; }
-
-    unsigned long WaitForWindow()
-    {
-        for (int i = 0; i < kWait / 20; ++i) {
-            if (unsigned long window = m_x.FindShownWindow(kTitle)) return window;
-            usleep(20000);
-        }
-        return 0;
-    }
-
-    // The mean difference per channel between a w by h area of the screen at
-    // (x, y) and a data picture's area at (sx, sy), once it has settled below
-    // tolerance (the first frames may still be on their way); the last
-    // difference seen otherwise.
-    double SettledDifference(int x, int y, const char* file, int sx, int sy, int w, int h, double tolerance = 4,
-                             int attempts = 50)
-    {
-        CDIB picture(1, 1);
-        std::string path = std::string(PLUMWIK_RUN_DIR) + "/data3/" + file;
-        if (!picture.Load(path.c_str())) return 255;
-        double difference = 255;
-        for (int attempt = 0; attempt < attempts && difference > tolerance; ++attempt) {
-            std::vector<uint8_t> shot;
-            if (!m_x.Screenshot(&shot)) return 255;
-            double sum = 0;
-            for (int j = 0; j < h; ++j) {
-                for (int i = 0; i < w; ++i) {
-                    uint32_t got = m_x.PixelAt(shot, x + i, y + j);   // 0xRRGGBB
-                    const BYTE* bgr = picture.PixelAddress(sx + i, sy + j);
-                    sum += std::abs(int(got >> 16 & 0xFF) - bgr[2]) + std::abs(int(got >> 8 & 0xFF) - bgr[1]) +
-                           std::abs(int(got & 0xFF) - bgr[0]);
-                }
-            }
-            difference = sum / (3.0 * w * h);
-            if (difference > tolerance) usleep(50000);
-        }
-        return difference;
-    }
-
-    std::string Dump() const
-    {
-        std::ifstream in(m_folder / "stderr.txt");
-        return "program's standard error:\n" + std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    void Xdotool(const std::string& arguments) { ASSERT_EQ(m_x.Run("xdotool " + arguments), 0) << arguments; }
-
-    TempRuntimeFolder m_runtime;
-    XSession m_x;
-    fs::path m_folder;
-};
 
 TEST_F(ProgramDesktop, StartsFullScreenOnTheTitleAndAPlacedStickerIsKeptAfterAltF4)
 {
@@ -152,6 +64,58 @@ TEST_F(ProgramDesktop, StartsFullScreenOnTheTitleAndAPlacedStickerIsKeptAfterAlt
     EXPECT_EQ(LittleEndian(page, 16), 0);                        // catalogue index: category 1, item 1
     EXPECT_EQ(LittleEndian(page, 20), 500 - 90 - w / 2);          // x: centred on the click
     EXPECT_EQ(LittleEndian(page, 24), 400 - 90 - h / 2);          // y
+}
+
+// The keys with Ctrl on a real desktop: a sticker placed, taken back,
+// done again, and the page saved as a picture in the home's Pictures.
+TEST_F(ProgramDesktop, CtrlZTakesAStickerBackCtrlYPutsItAgainAndCtrlSSavesThePicture)
+{
+    ProgramStart start;
+    start.environment = {{"HOME", m_folder.string()}, {"XDG_CONFIG_HOME", ""}};
+    ProgramProcess program(m_folder, start);
+    const unsigned long window = WaitForWindow();
+    ASSERT_NE(window, 0u) << Dump();
+    Xdotool("windowfocus " + std::to_string(window));
+    Xdotool("key Return");
+    EXPECT_LT(SettledDifference(620, 80, "m0006.dat", 620, 80, 300, 10), 4) << Dump();
+    Xdotool("mousemove 45 139 click 1");
+    usleep(200000);
+    Xdotool("mousemove 500 400");
+    usleep(200000);
+    Xdotool("click 1");
+    CDIB sticker(1, 1);
+    ASSERT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/s0101.dat").c_str()));
+    const int w = sticker.Width(), h = sticker.Height();
+    auto stickerShown = [&](double tolerance) {
+        return SettledDifference(500 - 8, 400 - 8, "s0101.dat", w / 2 - 8, h / 2 - 8, 16, 16, tolerance);
+    };
+    EXPECT_LT(stickerShown(8), 8) << Dump();
+    Xdotool("mousemove 700 600");
+    Xdotool("key ctrl+z");
+    // Gone: the middle of the sticker is plainly not on the screen.
+    double gone = 0;
+    for (int attempt = 0; attempt < 50 && gone < 30; ++attempt) {
+        gone = stickerShown(255);
+        if (gone < 30) usleep(50000);
+    }
+    EXPECT_GE(gone, 30) << Dump();
+    Xdotool("key ctrl+y");
+    EXPECT_LT(stickerShown(8), 8) << Dump();
+    Xdotool("key ctrl+s");
+    const fs::path pictures = m_folder / "Pictures" / "Plumwik";
+    bool saved = false;
+    for (int attempt = 0; attempt < 100 && !saved; ++attempt) {
+        saved = fs::is_directory(pictures) && !fs::is_empty(pictures);
+        if (!saved) usleep(50000);
+    }
+    EXPECT_TRUE(saved) << Dump();
+
+    Xdotool("key alt+F4");
+    int code = -1;
+    ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+    std::ifstream in(m_folder / "save3" / "page01.sav", std::ios::binary);
+    std::string page(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(page.size(), 16u + 20u) << "the sticker done again";
 }
 
 TEST_F(ProgramDesktop, WithoutADisplayItSaysSoInOneLineAndFails)

@@ -153,6 +153,15 @@ TEST_F(Desktop, KeysArriveAsTheirVirtualKeyCodes)
         EXPECT_TRUE(WaitForLine(m_log, line, kWait)) << line << "\n" << Dump();
 }
 
+TEST_F(Desktop, CtrlAndShiftAreSeenHeldWithTheKeyTheyModify)
+{
+    auto probe = StartProbe();
+    Xdotool("key ctrl+z ctrl+shift+z y");
+    for (const char* line : {"main ctrl held at 90", "main ctrl+shift held at 90", "main WM_KEYDOWN 89"})
+        EXPECT_TRUE(WaitForLine(m_log, line, kWait)) << line << "\n" << Dump();
+    EXPECT_FALSE(HasLine(m_log, "main ctrl held at 89")) << "Ctrl was let go\n" << Dump();
+}
+
 TEST_F(Desktop, AMessageBoxIsAnsweredByReturnAndEscape)
 {
     const struct {

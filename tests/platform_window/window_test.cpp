@@ -442,6 +442,56 @@ TEST_F(WindowSystem, KeysGoToTheFocusWithTheirCharacterNext)
     EXPECT_EQ(CallsOf(WM_CHAR)[0].wp, static_cast<WPARAM>('q'));
 }
 
+// A held key: the desktop repeats its key-down with one release at the end;
+// each repeat says the key was down before, and every key message carries
+// when the key moved, not when the program took it. A key held while another
+// program had the keyboard is pressed anew when it comes back.
+TEST_F(WindowSystem, HeldKeysSayTheyWereDownAndCarryWhenTheyHappened)
+{
+    Top(0, 0, 100, 100);
+    Pump();
+    struct KeyMessage {
+        UINT msg;
+        UINT flags;
+        LONG time;
+        bool operator==(const KeyMessage& o) const { return msg == o.msg && flags == o.flags && time == o.time; }
+    };
+    std::vector<KeyMessage> keys;
+    g_override = [&](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+        if (m == WM_KEYDOWN || m == WM_KEYUP)
+            keys.push_back({m, static_cast<UINT>(HIWORD(lp)) & (KF_REPEAT | KF_UP), GetMessageTime()});
+        return std::nullopt;
+    };
+    hl::Advance(10);   // a time of 0 would say "not known"
+    const LONG t0 = static_cast<LONG>(timeGetTime());
+    hl::KeyDown(VK_NEXT);
+    hl::Advance(40);
+    hl::KeyDown(VK_NEXT);
+    hl::Advance(40);
+    hl::KeyUp(VK_NEXT);
+    hl::Advance(40);
+    hl::KeyDown(VK_NEXT);
+    hl::Activate(false);
+    hl::Activate(true);
+    hl::Advance(40);
+    hl::KeyDown(VK_NEXT);
+    hl::Advance(500);
+    Pump();
+    const std::vector<KeyMessage> expected{
+        {WM_KEYDOWN, 0, t0},
+        {WM_KEYDOWN, KF_REPEAT, t0 + 40},
+        {WM_KEYUP, KF_REPEAT | KF_UP, t0 + 80},
+        {WM_KEYDOWN, 0, t0 + 120},
+        {WM_KEYDOWN, 0, t0 + 160},
+    };
+    ASSERT_EQ(keys.size(), expected.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].msg, expected[i].msg) << i;
+        EXPECT_EQ(keys[i].flags, expected[i].flags) << i;
+        EXPECT_EQ(keys[i].time, expected[i].time) << i;
+    }
+}
+
 TEST_F(WindowSystem, ActivationReachesTopLevelsAndCloseRequestTheMainWindow)
 {
     HWND main = Top(0, 0, 100, 100);

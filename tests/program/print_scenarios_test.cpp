@@ -134,10 +134,10 @@ TEST(ProgramPrinting, CancelPrintsNothingAndLeavesThePage)
 TEST(ProgramPrinting, WithoutAPrinterTheProgramRunsOn)
 {
     ProgramFolder folder;
-    // After the print command a second sticker is placed: the program is
-    // still there and answering.
+    // After the print command (whose picture dialog is answered) a second
+    // sticker is placed: the program is still there and answering.
     RunResult run = RunWithPrinter(folder,
-                        kStart + PlaceFirstSticker({500, 400}) + "shot before.png\nkey P\nwait 200\nshot after.png\n" +
+                        kStart + PlaceFirstSticker({500, 400}) + "shot before.png\nanswer ok\nkey P\nwait 200\nshot after.png\n" +
                             MoveTo(StickerButton(2)) + "click left\n" + MoveTo({300, 300}) + "click left\nwait 50\n",
                         false);
     ASSERT_EQ(run.status, 0) << run.errors;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -485,6 +486,51 @@ inline double MeanDifference(const Picture& a, int ax, int ay, const Picture& b,
 inline double MeanDifference(const Picture& a, const Picture& b, int x, int y, int w, int h)
 {
     return MeanDifference(a, x, y, b, x, y, w, h);
+}
+
+// Up to this mean difference per channel two pictures count as the same.
+constexpr double kSame = 3.0;
+// From this mean difference on they are plainly different.
+constexpr double kDifferent = 20.0;
+
+// A picture dialog stands at (332, 204), 360 by 360, its OK button at the
+// bottom; the picture above the button is compared.
+constexpr int kDialogX = 332;
+constexpr int kDialogY = 204;
+constexpr int kDialogW = 360;
+constexpr int kDialogH = 290;
+
+inline Picture StickerPicture(int index)
+{
+    return DataPicture(StickerImageTable[index]);
+}
+
+// The middle 16 by 16 pixels of a sticker against the screen around a point.
+inline double StickerAt(const Picture& shot, int index, Spot centre, bool mirrored = false)
+{
+    Picture sticker = StickerPicture(index);
+    return MeanDifference(shot, centre.x - 8, centre.y - 8, sticker, sticker.width / 2 - 8, sticker.height / 2 - 8,
+                          16, 16, mirrored);
+}
+
+// The page window on the screen.
+constexpr int kPageW = 844;
+constexpr int kPageH = 588;
+
+// The page area of two screenshots.
+inline double PageDifference(const Picture& a, const Picture& b)
+{
+    return MeanDifference(a, b, kPageLeft, kPageTop, kPageW, kPageH);
+}
+
+inline int CountOf(const std::vector<std::string>& lines, const std::string& text)
+{
+    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+}
+
+inline double DialogDifference(const Picture& shot, const char* picture)
+{
+    return MeanDifference(shot, kDialogX, kDialogY, ResourcePicture(picture), 0, 0, kDialogW, kDialogH);
 }
 
 }  // namespace program_test

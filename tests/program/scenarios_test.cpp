@@ -20,43 +20,8 @@ namespace {
 
 using namespace program_test;
 
-// A picture dialog stands at (332, 204), 360 by 360, its OK button at the
-// bottom; the picture above the button is compared.
-constexpr int kDialogX = 332;
-constexpr int kDialogY = 204;
-constexpr int kDialogW = 360;
-constexpr int kDialogH = 290;
-// The page window on the screen.
-constexpr int kPageW = 844;
-constexpr int kPageH = 588;
-// Up to this mean difference per channel two pictures count as the same.
-constexpr double kSame = 3.0;
-// From this mean difference on they are plainly different.
-constexpr double kDifferent = 20.0;
 
-double DialogDifference(const Picture& shot, const char* picture)
-{
-    return MeanDifference(shot, kDialogX, kDialogY, ResourcePicture(picture), 0, 0, kDialogW, kDialogH);
-}
 
-// The page area of two screenshots.
-double PageDifference(const Picture& a, const Picture& b)
-{
-    return MeanDifference(a, b, kPageLeft, kPageTop, kPageW, kPageH);
-}
-
-Picture StickerPicture(int index)
-{
-    return DataPicture(StickerImageTable[index]);
-}
-
-// The middle 16 by 16 pixels of a sticker against the screen around a point.
-double StickerAt(const Picture& shot, int index, Spot centre, bool mirrored = false)
-{
-    Picture sticker = StickerPicture(index);
-    return MeanDifference(shot, centre.x - 8, centre.y - 8, sticker, sticker.width / 2 - 8, sticker.height / 2 - 8,
-                          16, 16, mirrored);
-}
 
 // The screen point at the middle of a sticker record.
 Spot Middle(const Sticker& record)
@@ -78,10 +43,6 @@ double PageLabel(const Picture& shot, int page)
                           cell.height);
 }
 
-int CountOf(const std::vector<std::string>& lines, const std::string& text)
-{
-    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
-}
 
 // Where the first trace line containing text stands; -1 when none.
 int IndexOf(const std::vector<std::string>& lines, const std::string& text)
@@ -428,6 +389,17 @@ std::vector<Scenario> Scenarios()
               EXPECT_EQ(f.Page(1).stickers.size(), 1u);
           }}}});
 
+    // A key pressed again while the first press's pressed face shows came
+    // quicker than the faces can be shown: it is let go, and presses do not
+    // pile up before the mouse. A press after the face acts again.
+    table.push_back({"APressDuringAKeysPressedFaceIsLetGo",
+        [](const ProgramFolder& f) { AllHintsSeen(f); },
+        {{kStart + "key PageDown\nkey PageDown\nwait 300\nshot one.png\nkey PageDown\nwait 300\nshot two.png\n",
+          [](const ProgramFolder& f) {
+              EXPECT_LT(PageLabel(f.Shot("one.png"), 2), kSame) << "one turn for the two presses";
+              EXPECT_LT(PageLabel(f.Shot("two.png"), 0), kSame) << "the press after it turned again";
+          }}}});
+
     // A sticker still hanging at the mouse is stuck where it is whenever the
     // child leaves: another program comes to the front, the page is turned,
     // the program closes or is ended. It never stays glued to the pointer.
@@ -697,9 +669,10 @@ std::vector<KeyCase> KeyCases()
         {"F", "F", latched(3, {481, 15}, "FlipCursor")},
         {"I", "I",
          [](const ProgramFolder& f) { EXPECT_LT(DialogDifference(f.Shot("after.png"), "AboutDialogBkg"), kSame); }},
+        // No printer here: the page is saved as a picture, and its dialog says so.
         {"P", "P",
          [](const ProgramFolder& f) {
-             EXPECT_LT(StickerAt(f.Shot("after.png"), 0, {400, 300}), kSame);
+             EXPECT_LT(DialogDifference(f.Shot("after.png"), "PictureSavedDialogBkg"), kSame);
              EXPECT_TRUE(f.Traced("msgbox ").empty());
          }},
         {"Q", "Q",

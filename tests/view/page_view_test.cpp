@@ -427,7 +427,9 @@ TEST_F(PageViewTest, ANewPageUnderAHeldStickerLetsGoOfIt)
     EXPECT_EQ(m_doc.GetSpriteList().Count(), 0);
 }
 
-TEST_F(PageViewTest, ThePageCornersAreNotPickedUp)
+// A corner is never picked up (the page file would keep it as a sticker),
+// but it takes the flip and the tools like any sticker.
+TEST_F(PageViewTest, ThePageCornersAreNotPickedUpButFlip)
 {
     PageCornerRecord corner{};
     corner.m_nRows = 1;
@@ -441,9 +443,17 @@ TEST_F(PageViewTest, ThePageCornersAreNotPickedUp)
     Press(POINT{710, 510});
     EXPECT_FALSE(g_animView.IsDragging());
     Release();
-    Press(POINT{710, 510}, plat::kRightButton);
-    EXPECT_FALSE(m_doc.GetSpriteList().Front()->IsFlipped());
     EXPECT_EQ(m_doc.GetSpriteList().Front()->GetDepth(), 1);
+    Press(POINT{710, 510}, plat::kRightButton);
+    Release(plat::kRightButton);
+    EXPECT_TRUE(m_doc.GetSpriteList().Front()->IsFlipped());
+    EXPECT_EQ(m_doc.GetSpriteList().Front()->GetDepth(), 1);
+    MoveTo(POINT{712, 512});
+    EXPECT_EQ(g_cursorSet.GetKind(), CURSOR_HAND);
+    g_cursorSet.Select(CURSOR_REMOVE);
+    Press(POINT{710, 510});
+    Release();
+    EXPECT_EQ(m_doc.GetSpriteList().Count(), 2);
 }
 
 TEST_F(PageViewTest, PaintingThePageWindowShowsTheWholePage)

@@ -157,6 +157,46 @@ void Dialog(ArtSet& out, const char* name, uint32_t accent, const std::string& t
     AddBitmapResource(out, name, img, "dialogs");
 }
 
+// A little page with two stickers on it, as the picture of the page saved.
+void DrawMiniPage(cairo_t* cr, double x, double y, double angle)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    RoundedRect(cr, -46, -34, 92, 68, 6);
+    SetRgb(cr, 0x2B3A55);
+    cairo_fill(cr);
+    RoundedRect(cr, -43, -31, 86, 62, 4);
+    SetRgb(cr, 0xBFE6FF);
+    cairo_fill(cr);
+    cairo_rectangle(cr, -43, 12, 86, 19);
+    SetRgb(cr, 0x8ED36B);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    PaintSticker(cr, "🌻", 30, x - 18, y + 2, angle);
+    PaintSticker(cr, "🐶", 30, x + 18, y + 4, angle);
+}
+
+// A folder seen from the front, open at the top.
+void DrawFolder(cairo_t* cr, double x, double y)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    RoundedRect(cr, -58, -46, 46, 20, 6);
+    SetRgb(cr, 0xE0A030);
+    cairo_fill(cr);
+    RoundedRect(cr, -58, -38, 116, 84, 8);
+    SetRgb(cr, 0xE0A030);
+    cairo_fill(cr);
+    RoundedRect(cr, -62, -22, 124, 70, 8);
+    SetRgb(cr, 0xFFC94D);
+    cairo_fill_preserve(cr);
+    SetRgb(cr, 0xC9851A);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 void OkButton(ArtSet& out, const char* name, bool pressed)
 {
     Image img(kOkFrame.w, kOkFrame.h);
@@ -298,6 +338,31 @@ void MakeDialogs(ArtSet& out)
                cairo_line_to(cr, 154, 88);
                cairo_stroke(cr);
            });
+    // The print button without a printer: the page went into a folder.
+    Dialog(out, "PictureSavedDialogBkg", 0x2FB24B,
+           "No printer here, so your page is saved as a picture in the Plumwik folder of your Pictures.",
+           160, [](cairo_t* cr) {
+               DrawMiniPage(cr, 92, 82, -0.12);
+               CurvedArrow(cr, 142, 70, 214, 78, 26, 0x2FB24B);
+               DrawFolder(cr, 272, 96);
+               PaintEmoji(cr, "⭐", 30, 292, 112);
+           });
+    Dialog(out, "PictureNotSavedDialogBkg", 0xF2994A,
+           "The picture could not be saved. Your page is still here, safe and sound.",
+           160, [](cairo_t* cr) {
+               DrawMiniPage(cr, 92, 82, 0.06);
+               CurvedArrow(cr, 142, 70, 214, 78, 26, 0x9AA8BA);
+               DrawFolder(cr, 272, 96);
+               // A red cross on the folder: nothing went in.
+               SetRgb(cr, 0xE0433A);
+               cairo_set_line_width(cr, 9);
+               cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+               cairo_move_to(cr, 250, 86);
+               cairo_line_to(cr, 294, 130);
+               cairo_move_to(cr, 294, 86);
+               cairo_line_to(cr, 250, 130);
+               cairo_stroke(cr);
+           });
     Dialog(out, "AboutDialogBkg", 0x3D5AC7, "", 300, [](cairo_t* cr) {
         DrawPlum(cr, 180, 100, 120);
         PaintSticker(cr, "⭐", 44, 66, 62, -0.3);
@@ -350,23 +415,32 @@ void ArrowPointer(cairo_t* cr, double scale)
     cairo_stroke(cr);
 }
 
-void Cursor(ArtSet& out, const char* name, const Image& img, int hx, int hy)
+// A cursor drawn at scale k of its 32-pixel grid: "Name" at 32 pixels, the
+// larger ones "Name@48", "Name@64", ... Only the first goes on the contact
+// sheet.
+void Cursor(ArtSet& out, const char* name, const Image& img, int hx, int hy, double k)
 {
-    out.resources.push_back({"CURSOR", name, 0, std::string(name) + ".cur",
-                             EncodeArgbResource(img, true, hx, hy)});
+    const int side = img.width();
+    // The hot pixel is the one under the grid's hot pixel's middle.
+    const int hotX = static_cast<int>((hx + 0.5) * k), hotY = static_cast<int>((hy + 0.5) * k);
+    const std::string label = k == 1.0 ? std::string(name) : std::string(name) + "@" + std::to_string(side);
+    out.resources.push_back({"CURSOR", label, 0, label + ".cur", EncodeArgbResource(img, true, hotX, hotY)});
+    if (k != 1.0) return;
     auto copy = std::make_shared<Image>(32, 32);
     copy->Paste(img, 0, 0);
     out.samples.push_back({"cursors", name, copy});
 }
 
-// An emoji with a thin white halo, so it reads on dark and light pages alike.
-void HaloEmoji(Image& img, const std::string& emoji, int size, double cx, double cy)
+// An emoji with a thin white halo, so it reads on dark and light pages alike;
+// size and centre on the 32-pixel grid, drawn at scale k.
+void HaloEmoji(Image& img, const std::string& emoji, int size, double cx, double cy, double k)
 {
-    Image e = RenderEmoji(emoji, size);
-    Image halo(32, 32);
-    const double x = std::round(cx - e.width() / 2.0), y = std::round(cy - e.height() / 2.0);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
+    Image e = RenderEmoji(emoji, static_cast<int>(std::lround(size * k)));
+    Image halo(img.width(), img.height());
+    const double x = std::round(cx * k - e.width() / 2.0), y = std::round(cy * k - e.height() / 2.0);
+    const int reach = std::max(1, static_cast<int>(std::lround(k)));
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
             cairo_set_source_surface(halo.cr(), e.surface(), x + dx, y + dy);
             cairo_paint(halo.cr());
         }
@@ -376,6 +450,15 @@ void HaloEmoji(Image& img, const std::string& emoji, int size, double cx, double
     img.Paste(halo, 0, 0);
     cairo_set_source_surface(img.cr(), e.surface(), x, y);
     cairo_paint(img.cr());
+}
+
+// The pointer of the tools, at scale k: the tip says where the click lands.
+void ToolPointer(cairo_t* cr, double k)
+{
+    cairo_save(cr);
+    cairo_scale(cr, k, k);
+    ArrowPointer(cr, 0.8);
+    cairo_restore(cr);
 }
 }  // namespace
 
@@ -412,43 +495,56 @@ void WriteIconFiles(const std::string& dir)
     }
 }
 
+// Every size a cursor is drawn at, as twice its scale: 32 pixels and, for
+// larger screens, half steps up to four times that (128 pixels, enough for a
+// screen of 4096 by 3072).
+constexpr int kCursorScalesTimesTwo[] = {2, 3, 4, 5, 6, 7, 8};
+
 void MakeCursorsAndIcon(ArtSet& out)
 {
-    {
-        Image c(32, 32);
-        ArrowPointer(c.cr(), 1.0);
-        Cursor(out, "ArrowCursor", c, 1, 1);
-    }
-    {
-        Image c(32, 32);
-        HaloEmoji(c, "🖐️", 28, 16, 16);
-        Cursor(out, "HandCursor", c, 15, 14);
-    }
-    {
-        Image c(32, 32);
-        HaloEmoji(c, "✊", 24, 16, 17);
-        Cursor(out, "HandCursor2", c, 15, 15);
-    }
-    {
-        Image c(32, 32);
-        HaloEmoji(c, "⏳", 28, 16, 16);
-        Cursor(out, "HourCursor", c, 16, 16);
-    }
-    {
-        // The pointer's tip says where the click lands; the badge says what it does.
-        Image c(32, 32);
-        HaloEmoji(c, "🗑️", 19, 22, 21);
-        ArrowPointer(c.cr(), 0.8);
-        Cursor(out, "RemoveCursor", c, 1, 1);
-    }
-    {
-        Image c(32, 32);
-        cairo_arc(c.cr(), 22, 22, 10, 0, 2 * M_PI);
-        SetRgb(c.cr(), 0xFFFFFF, 0.92);
-        cairo_fill(c.cr());
-        DrawFlipIcon(c.cr(), 22, 22, 17, 0x2F6DD0);
-        ArrowPointer(c.cr(), 0.8);
-        Cursor(out, "FlipCursor", c, 1, 1);
+    for (int twice : kCursorScalesTimesTwo) {
+        const double k = twice / 2.0;
+        const int side = 16 * twice;
+        {
+            Image c(side, side);
+            cairo_scale(c.cr(), k, k);
+            ArrowPointer(c.cr(), 1.0);
+            Cursor(out, "ArrowCursor", c, 1, 1, k);
+        }
+        {
+            Image c(side, side);
+            HaloEmoji(c, "🖐️", 28, 16, 16, k);
+            Cursor(out, "HandCursor", c, 15, 14, k);
+        }
+        {
+            Image c(side, side);
+            HaloEmoji(c, "✊", 24, 16, 17, k);
+            Cursor(out, "HandCursor2", c, 15, 15, k);
+        }
+        {
+            Image c(side, side);
+            HaloEmoji(c, "⏳", 28, 16, 16, k);
+            Cursor(out, "HourCursor", c, 16, 16, k);
+        }
+        {
+            // The pointer's tip says where the click lands; the badge says what it does.
+            Image c(side, side);
+            HaloEmoji(c, "🗑️", 19, 22, 21, k);
+            ToolPointer(c.cr(), k);
+            Cursor(out, "RemoveCursor", c, 1, 1, k);
+        }
+        {
+            Image c(side, side);
+            cairo_save(c.cr());
+            cairo_scale(c.cr(), k, k);
+            cairo_arc(c.cr(), 22, 22, 10, 0, 2 * M_PI);
+            SetRgb(c.cr(), 0xFFFFFF, 0.92);
+            cairo_fill(c.cr());
+            DrawFlipIcon(c.cr(), 22, 22, 17, 0x2F6DD0);
+            cairo_restore(c.cr());
+            ToolPointer(c.cr(), k);
+            Cursor(out, "FlipCursor", c, 1, 1, k);
+        }
     }
     {
         Image icon(64, 64);

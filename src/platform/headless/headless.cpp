@@ -651,6 +651,9 @@ void ScheduleEvent(uint32_t atMs, const Event& event)
         s.at = atMs;
         s.order = h.nextOrder++;
         s.event = event;
+        // A key happens when it falls due, whenever the program takes it.
+        const bool key = event.kind == EventKind::KeyDown || event.kind == EventKind::KeyUp;
+        if (key && s.event.time == 0) s.event.time = atMs;
         h.schedule.push_back(std::move(s));
     }
     h.signal.notify_all();
@@ -714,6 +717,7 @@ void KeyDown(int vk)
 {
     Event e = MakeEvent(EventKind::KeyDown);
     e.vk = vk;
+    e.time = Now();
     PushEvent(e);
 }
 
@@ -721,6 +725,7 @@ void KeyUp(int vk)
 {
     Event e = MakeEvent(EventKind::KeyUp);
     e.vk = vk;
+    e.time = Now();
     PushEvent(e);
 }
 

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 namespace plat::sdl {
 
@@ -45,6 +46,11 @@ std::mutex g_wakeMutex;                   // keeps Wake and the end of SDL apart
 std::atomic<bool> g_minimized{false};
 bool g_atExitRegistered = false;
 bool g_windowed = false;
+// A window's pointer put somewhere by the program (WarpPointer), to be
+// reported as the move the desktop would have reported.
+bool g_pointerPlacePending = false;
+Point2 g_pointerPlaced;
+std::thread::id g_videoThread;   // the thread that opened the window: the only one to read events
 
 // At exit (also Xlib's exit when the display connection is lost) the backend
 // goes quiet instead of shutting SDL down: a dead connection would make SDL
@@ -125,6 +131,71 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool* direct)
     return nullptr;
 }
 
+// The window of --window (sized by WindowedSize) is resizable and
+// letterboxes the screen image as full screen does. Where a window manager
+// does not tell its frame before the window shows: room for a title bar and
+// borders.
+constexpr Frame kFrameAllowance{32, 8, 8, 8};
+
+Rect2 WorkArea()
+{
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) DisplayBounds(&area);
+    return Rect2{area.x, area.y, area.w, area.h};
+}
+
+// The frame the window manager told before the window was shown, or the
+// allowance when it told none; SDL itself learns the frame only later.
+Frame g_expectedFrame;
+
+// Sizes and places the window inside the work area for its frame. A window
+// manager puts the frame, not the inside, where it is asked to, as long as
+// SDL does not know the frame to make up for it (sdlKnowsFrame).
+void FitWindow(SDL_Window* window, const Frame& frame, bool sdlKnowsFrame, int width, int height)
+{
+    const Rect2 area = WorkArea();
+    const Point2 size = WindowedSize(area, frame, width, height);
+    const Point2 inside = WindowedPlace(area, frame, size);
+    SDL_SetWindowSize(window, size.x, size.y);
+    if (sdlKnowsFrame) SDL_SetWindowPosition(window, inside.x, inside.y);
+    else SDL_SetWindowPosition(window, inside.x - frame.left, inside.y - frame.top);
+}
+
+SDL_Window* CreateFittingWindow(int width, int height)
+{
+    SDL_Window* window =
+        SDL_CreateWindow("Plumwik 3", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window) return nullptr;
+    SDL_SetWindowMinimumSize(window, std::min(width, 320), std::min(height, 240));
+    g_expectedFrame = Frame{};
+    if (WindowManagerRuns(window) &&
+        !AskFrame(window, &g_expectedFrame.top, &g_expectedFrame.left, &g_expectedFrame.bottom, &g_expectedFrame.right))
+        g_expectedFrame = kFrameAllowance;
+    FitWindow(window, g_expectedFrame, false, width, height);
+    return window;
+}
+
+// Once shown the window is fitted again, if the frame SDL has learnt differs
+// from the one expected, or the window manager put the window elsewhere;
+// from then on its size is the user's to change.
+void FitShownWindowToItsFrame()
+{
+    Frame told;
+    if (SDL_GetWindowBordersSize(g_state.window, &told.top, &told.left, &told.bottom, &told.right) != 0) told = Frame{};
+    const bool sdlKnowsFrame = told.top || told.left || told.bottom || told.right;
+    const Frame frame = sdlKnowsFrame ? told : g_expectedFrame;
+    const Rect2 area = WorkArea();
+    const Point2 size = WindowedSize(area, frame, g_state.screenWidth, g_state.screenHeight);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(g_state.window, &w, &h);
+    SDL_GetWindowPosition(g_state.window, &x, &y);
+    const Point2 inside = WindowedPlace(area, frame, size);
+    if (w == size.x && h == size.y && x == inside.x && y == inside.y) return;
+    FitWindow(g_state.window, frame, sdlKnowsFrame, g_state.screenWidth, g_state.screenHeight);
+    WindowSizeChanged();
+    RequestRedraw();
+}
+
 bool Init(int width, int height)
 {
     if (g_state.running) return true;
@@ -149,8 +220,7 @@ bool Init(int width, int height)
     g_state.screenWidth = width;
     g_state.screenHeight = height;
     if (g_windowed) {
-        g_state.window = SDL_CreateWindow("Plumwik 3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_HIDDEN);
+        g_state.window = CreateFittingWindow(width, height);
     } else {
         g_state.window = SDL_CreateWindow("Plumwik 3", 0, 0, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     }
@@ -168,6 +238,7 @@ bool Init(int width, int height)
         return false;
     }
     g_state.wakeEvent = userEvents;
+    g_videoThread = std::this_thread::get_id();
     // Keys are all the program reads; no input method needs to compose text.
     SDL_StopTextInput();
     // Black until the core paints.
@@ -205,6 +276,7 @@ void Shutdown()
     if (g_state.window) SDL_SetWindowMouseRect(g_state.window, nullptr);
     SDL_ShowCursor(SDL_ENABLE);
     SDL_SetCursor(SDL_GetDefaultCursor());
+    ForgetCursors();
     if (g_state.texture) SDL_DestroyTexture(g_state.texture);
     if (g_state.renderer) SDL_DestroyRenderer(g_state.renderer);
     if (g_state.canvas) SDL_FreeSurface(g_state.canvas);
@@ -461,6 +533,17 @@ bool TranslateFinger(const SDL_TouchFingerEvent& f, Event* out)
     return true;
 }
 
+uint32_t Ticks();
+
+// SDL stamps an event with its own clock when it reads it from the desktop;
+// the core wants the backend's. A stamp a minute old or more can only be a
+// wrapped clock: it counts as now.
+uint32_t KeyTime(Uint32 sdlTimestamp)
+{
+    const Uint32 age = SDL_GetTicks() - sdlTimestamp;
+    return Ticks() - (age < 60000 ? age : 0);
+}
+
 // Turns one SDL event into an event of the core; false for events the core
 // has no use for (they are dropped).
 bool Translate(const SDL_Event& e, Event* out)
@@ -495,6 +578,7 @@ bool Translate(const SDL_Event& e, Event* out)
     case SDL_FINGERUP:
         return TranslateFinger(e.tfinger, out);
     case SDL_KEYDOWN:
+        out->time = KeyTime(e.key.timestamp);
         // Under the parent's keyboard grab Alt+F4 is one of the desktop's
         // shortcuts that do nothing.
         if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT) && !KeyboardGrabbed()) {
@@ -508,6 +592,7 @@ bool Translate(const SDL_Event& e, Event* out)
         out->kind = EventKind::KeyDown;
         return true;
     case SDL_KEYUP:
+        out->time = KeyTime(e.key.timestamp);
         out->vk = VirtualKeyFor(e.key.keysym.sym, e.key.keysym.scancode);
         if (out->vk == 0) return false;
         out->kind = EventKind::KeyUp;
@@ -574,6 +659,14 @@ bool MoveIsNext()
 bool PollEvent(Event* out)
 {
     if (!g_state.running) return false;
+    if (g_pointerPlacePending) {
+        g_pointerPlacePending = false;
+        *out = Event{};
+        out->kind = EventKind::MouseMove;
+        out->x = g_pointerPlaced.x;
+        out->y = g_pointerPlaced.y;
+        return true;
+    }
     if (TakeRaiseRequest()) {
         *out = Event{};
         out->kind = EventKind::Raise;
@@ -630,6 +723,22 @@ void PushEndRequest()
 
 namespace {
 
+// A pause of the user-interface thread (a pressed face held for a moment)
+// keeps reading the desktop's events into SDL's queue without handling them:
+// SDL stamps each with the time it reads it, so keys pressed during the pause
+// carry times within it, not after it.
+void DelayReadingEvents(uint32_t ms)
+{
+    constexpr uint32_t kSlice = 10;
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        const Uint32 passed = SDL_GetTicks() - start;
+        if (passed >= ms) break;
+        SDL_Delay(std::min(kSlice, ms - passed));
+        SDL_PumpEvents();
+    }
+}
+
 uint32_t Ticks()
 {
     // Milliseconds of the monotonic clock, which on this host counts from boot.
@@ -640,62 +749,26 @@ uint32_t Ticks()
 
 void Delay(uint32_t ms)
 {
+    if (std::this_thread::get_id() == g_videoThread && g_state.running) {
+        DelayReadingEvents(ms);
+        return;
+    }
     SDL_Delay(ms);
 }
 
 // Pointer.
 
-void* CreateCursor(const CursorImage& image)
-{
-    if (!g_state.running || !image.argb || image.width <= 0 || image.height <= 0 || image.width > 256 ||
-        image.height > 256)
-        return nullptr;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.argb), image.width,
-                                                              image.height, 32, image.width * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return nullptr;
-    const int hotX = std::clamp(image.hotX, 0, image.width - 1);
-    const int hotY = std::clamp(image.hotY, 0, image.height - 1);
-    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
-    SDL_FreeSurface(surface);
-    return cursor;
-}
-
-void ApplyCursor()
-{
-    if (g_state.cursor) SDL_SetCursor(g_state.cursor);
-    SDL_ShowCursor(g_state.cursorVisible && g_state.cursor ? SDL_ENABLE : SDL_DISABLE);
-}
-
-void FreeCursor(void* cursor)
-{
-    if (!g_state.running || !cursor) return;
-    SDL_Cursor* c = static_cast<SDL_Cursor*>(cursor);
-    if (c == g_state.cursor) {
-        g_state.cursor = nullptr;
-        SDL_SetCursor(SDL_GetDefaultCursor());
-        ApplyCursor();
-    }
-    SDL_FreeCursor(c);
-}
-
-void SetCursor(void* cursor)
-{
-    if (!g_state.running) return;
-    g_state.cursor = static_cast<SDL_Cursor*>(cursor);
-    ApplyCursor();
-}
-
-void ShowCursor(bool visible)
-{
-    if (!g_state.running) return;
-    g_state.cursorVisible = visible;
-    ApplyCursor();
-}
-
 void WarpPointer(int x, int y)
 {
     if (!g_state.running) return;
+    // A window never moves the desktop's pointer, which is the user's to
+    // take to other programs: the program learns of its own pointer's new
+    // place as it would after a real move.
+    if (g_windowed) {
+        g_pointerPlaced = Point2{x, y};
+        g_pointerPlacePending = true;
+        return;
+    }
     const Point2 p = ScreenToWindow(g_state.box, g_state.screenWidth, g_state.screenHeight, x, y);
     SDL_WarpMouseInWindow(g_state.window, p.x, p.y);
 }
@@ -807,7 +880,10 @@ State& TheState()
 
 void ApplyClip()
 {
-    if (!g_state.haveClip) {
+    // A window shares the desktop: its pointer is never held in it (the
+    // window manager's frame and the other programs keep their clicks); the
+    // core still holds the program's own pointer at the clip's edge.
+    if (!g_state.haveClip || g_windowed) {
         SDL_SetWindowMouseRect(g_state.window, nullptr);
         return;
     }
@@ -824,6 +900,7 @@ void ShowIfHidden()
     if (g_state.shown || !g_state.window) return;
     SDL_ShowWindow(g_state.window);
     g_state.shown = true;
+    if (g_windowed) FitShownWindowToItsFrame();
     Focus();
 }
 
@@ -866,6 +943,7 @@ void WindowSizeChanged()
         before.y != g_state.box.y) {
         g_state.pointerSettled = false;
         if (g_state.haveClip) ApplyClip();
+        ScaleCursorToWindow();
     }
 }
 

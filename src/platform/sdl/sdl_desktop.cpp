@@ -2,7 +2,9 @@
 // library: whether a graphics card would draw for an accelerated renderer,
 // and whether a window manager runs that answers a request for its
 // full-screen state. Both are asked over the display connection SDL already
-// has, or of the device files; nothing here waits on anyone.
+// has, or of the device files; nothing here waits on anyone. And the frame a
+// window manager will put round a window not shown yet, which it is asked
+// for and given a moment to tell.
 #include "platform/sdl/sdl_internal.h"
 
 #include <SDL2/SDL_syswm.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace plat::sdl {
@@ -115,12 +118,61 @@ int OnDisplayConnectionLost(Display*)
     plat::DisplayLost();
 }
 
+// The window's _NET_FRAME_EXTENTS (left, right, top, bottom), if set.
+bool ReadFrameExtents(Display* display, Window window, Atom extents, long out[4])
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                                         &remaining, &data) == Success &&
+                      type == XA_CARDINAL && format == 32 && count == 4 && data;
+    if (read)
+        for (int i = 0; i < 4; ++i) out[i] = reinterpret_cast<long*>(data)[i];
+    if (data) XFree(data);
+    return read;
+}
+
 }  // namespace
 
 void InstallDisplayLossHandler()
 {
     g_displayOwner = getpid();
     XSetIOErrorHandler(OnDisplayConnectionLost);
+}
+
+bool AskFrame(SDL_Window* window, int* top, int* left, int* bottom, int* right)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    const Window own = info.info.x11.window;
+    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = own;
+    e.xclient.message_type = request;
+    e.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    // The answer is a property of the window, set at once by the window
+    // managers that answer at all: a tenth of a second is plenty.
+    long values[4] = {0, 0, 0, 0};
+    for (int tries = 0; tries < 20; ++tries) {
+        XSync(display, False);
+        if (ReadFrameExtents(display, own, extents, values)) {
+            *left = static_cast<int>(values[0]);
+            *right = static_cast<int>(values[1]);
+            *top = static_cast<int>(values[2]);
+            *bottom = static_cast<int>(values[3]);
+            return true;
+        }
+        const timespec pause{0, 5000000};
+        nanosleep(&pause, nullptr);
+    }
+    return false;
 }
 
 bool GraphicsCardDraws(SDL_Window* window)

@@ -60,6 +60,16 @@ void RequestRedraw();   // the same, done once the desktop's pending events are 
 void WindowSizeChanged();
 void ApplyClip();   // the pointer's confinement, in window pixels for the current letterbox
 
+// Pointer images (sdl_cursor.cpp), the backend's operations, drawn for the
+// window's scale (CursorScaleTimesTwo). ScaleCursorToWindow after the
+// letterbox changed; ForgetCursors as SDL ends.
+void* CreateCursor(const CursorImage& image);
+void FreeCursor(void* cursor);
+void SetCursor(void* cursor);
+void ShowCursor(bool visible);
+void ScaleCursorToWindow();
+void ForgetCursors();
+
 // What the desktop offers (sdl_desktop.cpp), asked without loading any
 // graphics library and without waiting. GraphicsCardDraws: a card would draw
 // for an accelerated renderer (a render node here and, on X, a server that
@@ -68,6 +78,9 @@ void ApplyClip();   // the pointer's confinement, in window pixels for the curre
 // always true.
 bool GraphicsCardDraws(SDL_Window* window);
 bool WindowManagerRuns(SDL_Window* window);
+// The frame the window manager will draw round a window not yet shown, asked
+// of it and waited for a moment; false when it does not tell (or on no X).
+bool AskFrame(SDL_Window* window, int* top, int* left, int* bottom, int* right);
 
 // Sound (sdl_audio.cpp) and message boxes (sdl_msgbox.cpp). StartAudio opens
 // the one sound output and starts the synthesizer beside start-up.

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_mapping.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plat::sdl {
 
@@ -144,6 +145,30 @@ Rect2 ScreenRectToWindow(const Letterbox& box, int screenWidth, int screenHeight
     r.width = x1 - x0;
     r.height = y1 - y0;
     return r;
+}
+
+Point2 WindowedSize(const Rect2& workArea, const Frame& frame, int width, int height)
+{
+    const int roomW = workArea.width - frame.left - frame.right;
+    const int roomH = workArea.height - frame.top - frame.bottom;
+    if (roomW >= width && roomH >= height) return Point2{width, height};
+    const Letterbox fit = FitScreen(std::max(roomW, 1), std::max(roomH, 1), width, height);
+    return Point2{std::max(fit.width, 1), std::max(fit.height, 1)};
+}
+
+Point2 WindowedPlace(const Rect2& workArea, const Frame& frame, Point2 size)
+{
+    const int x = workArea.x + frame.left + std::max(0, (workArea.width - frame.left - frame.right - size.x) / 2);
+    const int y = workArea.y + frame.top + std::max(0, (workArea.height - frame.top - frame.bottom - size.y) / 2);
+    return Point2{x, y};
+}
+
+int CursorScaleTimesTwo(const Letterbox& box, int screenWidth)
+{
+    constexpr long kLargest = 8;   // the largest art: four times the grid
+    if (screenWidth <= 0 || box.width <= 0) return 2;
+    const long nearest = std::lround(2.0 * box.width / screenWidth);
+    return static_cast<int>(std::clamp<long>(nearest, 2, kLargest));
 }
 
 }  // namespace plat::sdl

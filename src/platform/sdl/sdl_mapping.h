@@ -45,4 +45,23 @@ struct Rect2 {
 Rect2 ScreenRectToWindow(const Letterbox& box, int screenWidth, int screenHeight, int left, int top, int right,
                          int bottom);
 
+// The window of --window: as large as the work area (the desktop less its
+// panels) leaves with the window manager's frame round it, at most the
+// screen image's own size, which shows it pixel for pixel; smaller work
+// areas get it scaled down whole. WindowedPlace: where its inside goes, the
+// frame centred in the work area.
+struct Frame {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+Point2 WindowedSize(const Rect2& workArea, const Frame& frame, int width, int height);
+Point2 WindowedPlace(const Rect2& workArea, const Frame& frame, Point2 size);
+
+// The pointer's scale for a letterbox of the screen image, as twice the
+// picture's scale rounded to the nearest whole (the cursors are drawn at
+// half steps): 2 (as drawn) to 8 (four times).
+int CursorScaleTimesTwo(const Letterbox& box, int screenWidth);
+
 }  // namespace plat::sdl

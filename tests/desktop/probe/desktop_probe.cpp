@@ -96,6 +96,9 @@ bool LogInput(const char* who, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_KEYDOWN || message == WM_KEYUP) {
         Log("%s %s %d", who, message == WM_KEYDOWN ? "WM_KEYDOWN" : "WM_KEYUP", static_cast<int>(wParam));
+        // The modifiers held, as the program asks for them.
+        if (message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000))
+            Log("%s ctrl%s held at %d", who, (GetKeyState(VK_SHIFT) & 0x8000) ? "+shift" : "", static_cast<int>(wParam));
         return true;
     }
     return false;

@@ -22,7 +22,9 @@ constexpr int kPageLeft = 90, kPageTop = 90, kPageRight = 934, kPageBottom = 678
 
 const char* const kKeys[] = {"Return", "Space", "Escape", "PageUp", "PageDown", "Up", "Down",
                              "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-                             "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+                             "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+                             // The page's history, undone more often than redone.
+                             "Ctrl+Z", "Ctrl+Z", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z", "Ctrl+S"};
 
 class Generator {
 public:

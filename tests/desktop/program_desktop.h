@@ -1,0 +1,114 @@
+// The program itself started in a folder of its own on a private X server:
+// the run folder's data linked in, every hint already seen.
+#pragma once
+
+#include "imaging/dib.h"
+#include "program_process.h"
+#include "temp_runtime.h"
+#include "xsession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#ifdef PLUMWIK_PROGRAM_PATH
+
+namespace program_desktop {
+
+namespace fs = std::filesystem;
+using desktop_test::XSession;
+using desktop_test::XvfbAvailable;
+
+constexpr int kWait = 10000;
+constexpr const char* kTitle = "Plumwik 3";
+
+inline int32_t LittleEndian(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return static_cast<int32_t>(v);
+}
+
+class ProgramDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
+        // The screen at the program's own size: screenshot pixels are the
+        // program's pixels.
+        ASSERT_TRUE(m_x.Start(WindowManager(), ScreenWidth(), ScreenHeight())) << "Xvfb did not start";
+        m_folder = fs::path(m_runtime.path()) / "run";
+        fs::create_directories(m_folder / "data3");
+        fs::path run = PLUMWIK_RUN_DIR;
+        for (const auto& entry : fs::directory_iterator(run / "data3"))
+            fs::create_symlink(entry.path(), m_folder / "data3" / entry.path().filename());
+        // Every hint already seen, so the page is the child's at once.
+        std::ofstream options(m_folder / "options3.dta", std::ios::binary);
+        const char bytes[32] = {8, 0, 0, 0, 'S', 'T', 'K', 'R', 'O', 'P', 'T', 'N', 0, 3};
+        options.write(bytes, sizeof bytes);
+    }
+
+    virtual bool WindowManager() const { return false; }
+    virtual int ScreenWidth() const { return 1024; }
+    virtual int ScreenHeight() const { return 768; }
+
+    unsigned long WaitForWindow()
+    {
+        for (int i = 0; i < kWait / 20; ++i) {
+            if (unsigned long window = m_x.FindShownWindow(kTitle)) return window;
+            usleep(20000);
+        }
+        return 0;
+    }
+
+    // The mean difference per channel between a w by h area of the screen at
+    // (x, y) and a data picture's area at (sx, sy), once it has settled below
+    // tolerance (the first frames may still be on their way); the last
+    // difference seen otherwise.
+    double SettledDifference(int x, int y, const char* file, int sx, int sy, int w, int h, double tolerance = 4,
+                             int attempts = 50)
+    {
+        CDIB picture(1, 1);
+        std::string path = std::string(PLUMWIK_RUN_DIR) + "/data3/" + file;
+        if (!picture.Load(path.c_str())) return 255;
+        double difference = 255;
+        for (int attempt = 0; attempt < attempts && difference > tolerance; ++attempt) {
+            std::vector<uint8_t> shot;
+            if (!m_x.Screenshot(&shot)) return 255;
+            double sum = 0;
+            for (int j = 0; j < h; ++j) {
+                for (int i = 0; i < w; ++i) {
+                    uint32_t got = m_x.PixelAt(shot, x + i, y + j);   // 0xRRGGBB
+                    const BYTE* bgr = picture.PixelAddress(sx + i, sy + j);
+                    sum += std::abs(int(got >> 16 & 0xFF) - bgr[2]) + std::abs(int(got >> 8 & 0xFF) - bgr[1]) +
+                           std::abs(int(got & 0xFF) - bgr[0]);
+                }
+            }
+            difference = sum / (3.0 * w * h);
+            if (difference > tolerance) usleep(50000);
+        }
+        return difference;
+    }
+
+    std::string Dump() const
+    {
+        std::ifstream in(m_folder / "stderr.txt");
+        return "program's standard error:\n" + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    void Xdotool(const std::string& arguments) { ASSERT_EQ(m_x.Run("xdotool " + arguments), 0) << arguments; }
+
+    TempRuntimeFolder m_runtime;
+    XSession m_x;
+    fs::path m_folder;
+};
+
+}  // namespace program_desktop
+
+#endif  // PLUMWIK_PROGRAM_PATH
