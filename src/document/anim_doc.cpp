@@ -18,8 +18,6 @@ const char* const kPageFileSignature = "PLUMWIK3";
 
 namespace {
 
-constexpr int32_t kPageWidth = 844;
-constexpr int32_t kPageHeight = 588;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "document/page_history.h"
+#include "document/page_size.h"
 #include "document/sprite_list.h"
 #include "imaging/dib.h"
 #include "picker/catalogue.h"

@@ -27,6 +27,12 @@
 #define APIENTRY
 #endif
 
+namespace plat {
+// The one screen every window is on: the program's fixed full-screen size.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+}  // namespace plat
+
 typedef WORD ATOM;
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
