@@ -956,36 +956,45 @@ void SetSdlWindowed(bool windowed)
     sdl::g_windowed = windowed;
 }
 
+// SDL's audio plays the effects; CUPS prints; MIDI needs no table, it plays
+// through the synthesizer; the timer's threads wait in real time.
+const AudioOps kSdlAudio = {
+    .PlayWave = sdl::PlayWave,
+    .StopWave = sdl::StopWave,
+    .SetSoundLevels = sdl::SetSoundLevels,
+};
+
+const PrintOps kSdlPrinting = {
+    .Printers = sdl::Printers,
+};
+
 const BackendOps kSdlBackend = {
-    "sdl",
-    sdl::Init,
-    sdl::Shutdown,
-    sdl::Present,
-    sdl::PollEvent,
-    sdl::WaitEvent,
-    sdl::Wake,
-    sdl::Ticks,
-    sdl::Delay,
-    sdl::CreateCursor,
-    sdl::FreeCursor,
-    sdl::SetCursor,
-    sdl::ShowCursor,
-    sdl::WarpPointer,
-    sdl::ClipPointer,
-    sdl::MessageBox,
-    sdl::Beep,
-    sdl::EnterFullScreen,
-    sdl::LeaveFullScreen,
-    sdl::RaiseWindow,
-    sdl::IsMinimized,
-    sdl::Minimize,
-    sdl::PlayWave,
-    sdl::StopWave,
-    sdl::Printers,
-    nullptr,   // other threads wait in real time
-    nullptr,   // MIDI plays through the synthesizer
-    nullptr,
-    sdl::SetSoundLevels,
+    .name = "sdl",
+    .Init = sdl::Init,
+    .Shutdown = sdl::Shutdown,
+    .Present = sdl::Present,
+    .PollEvent = sdl::PollEvent,
+    .WaitEvent = sdl::WaitEvent,
+    .Wake = sdl::Wake,
+    .Ticks = sdl::Ticks,
+    .Delay = sdl::Delay,
+    .CreateCursor = sdl::CreateCursor,
+    .FreeCursor = sdl::FreeCursor,
+    .SetCursor = sdl::SetCursor,
+    .ShowCursor = sdl::ShowCursor,
+    .WarpPointer = sdl::WarpPointer,
+    .ClipPointer = sdl::ClipPointer,
+    .MessageBox = sdl::MessageBox,
+    .Beep = sdl::Beep,
+    .EnterFullScreen = sdl::EnterFullScreen,
+    .LeaveFullScreen = sdl::LeaveFullScreen,
+    .RaiseWindow = sdl::RaiseWindow,
+    .IsMinimized = sdl::IsMinimized,
+    .Minimize = sdl::Minimize,
+    .threadClock = nullptr,
+    .audio = &kSdlAudio,
+    .midi = nullptr,
+    .printing = &kSdlPrinting,
 };
 
 }  // namespace plat
