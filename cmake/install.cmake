@@ -42,20 +42,26 @@ install(DIRECTORY ${PLUMWIK_RUN_DIR}/data3 DESTINATION ${PLUMWIK_SHARE_DIR}
         FILES_MATCHING PATTERN "*.dat")
 install(FILES ${PLUMWIK_RUN_DIR}/Plumwik3.mid DESTINATION ${PLUMWIK_SHARE_DIR})
 
-# The menu entry: as written for a plain install (plumwik from the PATH), with
-# the program's full path for the package.
-set(PLUMWIK_DESKTOP_ENTRY ${CMAKE_SOURCE_DIR}/packaging/${PLUMWIK_APP_ID}.desktop)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PLUMWIK_DESKTOP_ENTRY})
-file(READ ${PLUMWIK_DESKTOP_ENTRY} PLUMWIK_DESKTOP_TEXT)
-string(REPLACE "\nExec=plumwik" "\nExec=${PLUMWIK_PACKAGE_PREFIX}/${PLUMWIK_PACKAGE_PROGRAM_DIR}/plumwik"
-       PLUMWIK_PACKAGE_DESKTOP_TEXT "${PLUMWIK_DESKTOP_TEXT}")
-file(CONFIGURE OUTPUT ${PLUMWIK_PACKAGING_DIR}/${PLUMWIK_APP_ID}.desktop
-     CONTENT "${PLUMWIK_PACKAGE_DESKTOP_TEXT}" @ONLY)
+# The menu entry and the metainfo with their translations (po/CMakeLists.txt).
+# The entry as made for a plain install finds plumwik on the PATH; the
+# package's names the program's full path.
+set(PLUMWIK_DESKTOP_ENTRY ${PLUMWIK_PACKAGING_DIR}/${PLUMWIK_APP_ID}.desktop)
+set(PLUMWIK_PACKAGE_DESKTOP_ENTRY ${PLUMWIK_PACKAGING_DIR}/debian/${PLUMWIK_APP_ID}.desktop)
+add_custom_command(
+  OUTPUT ${PLUMWIK_PACKAGE_DESKTOP_ENTRY}
+  COMMAND ${CMAKE_COMMAND} -DIN=${PLUMWIK_DESKTOP_ENTRY} -DOUT=${PLUMWIK_PACKAGE_DESKTOP_ENTRY}
+          -DEXEC=${PLUMWIK_PACKAGE_PREFIX}/${PLUMWIK_PACKAGE_PROGRAM_DIR}/plumwik
+          -P ${CMAKE_SOURCE_DIR}/cmake/package_desktop_entry.cmake
+  DEPENDS ${PLUMWIK_DESKTOP_ENTRY} ${CMAKE_SOURCE_DIR}/cmake/package_desktop_entry.cmake
+  COMMENT "The package's menu entry"
+  VERBATIM)
+add_custom_target(plumwik_package_desktop_entry ALL DEPENDS ${PLUMWIK_PACKAGE_DESKTOP_ENTRY})
+add_dependencies(plumwik_package_desktop_entry plumwik_translations)
 install(FILES ${PLUMWIK_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT plain)
-install(FILES ${PLUMWIK_PACKAGING_DIR}/${PLUMWIK_APP_ID}.desktop
+install(FILES ${PLUMWIK_PACKAGE_DESKTOP_ENTRY}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT debian EXCLUDE_FROM_ALL)
 
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/${PLUMWIK_APP_ID}.metainfo.xml
+install(FILES ${PLUMWIK_PACKAGING_DIR}/${PLUMWIK_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 48 64 128 256)
   install(FILES ${CMAKE_BINARY_DIR}/icons/plumwik-${size}.png
@@ -112,6 +118,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont | sf2-soundfont-gm")
+# The spoken names: espeak-ng is loaded when the first name is said, so
+# dpkg-shlibdeps cannot see it; the library and its voices are named here.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libespeak-ng1, espeak-ng-data")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${PLUMWIK_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 # The files every install gets, then the package's own layout.

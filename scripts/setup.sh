@@ -13,7 +13,8 @@ PLUMWIK_PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libpng-dev zlib1g-dev
   libcairo2-dev libpango1.0-dev
-  fonts-noto-color-emoji fonts-sil-andika fonts-comic-neue
+  fonts-noto-color-emoji fonts-sil-andika fonts-comic-neue fonts-kacst-one fonts-wqy-microhei
+  gettext libespeak-ng-dev espeak-ng-data
   libfluidsynth-dev timgm6mb-soundfont libasound2-dev libsmf-dev abcmidi midicsv
   libcups2-dev cups printer-driver-cups-pdf poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev

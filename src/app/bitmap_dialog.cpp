@@ -1,15 +1,19 @@
 #include "app/bitmap_dialog.h"
 
 #include "app/application.h"
+#include "imaging/dib_section.h"
+#include "imaging/file.h"
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "platform/resources.h"
 #include "platform/user.h"
+#include "settings/language.h"
 #include "view/cursor_set.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -112,10 +116,25 @@ void CopyBitmap(HDC target, HBITMAP bitmap, int x, int y)
     DeleteDC(memory);
 }
 
+// The picture in the program's language, from its data file; false when the
+// language has no such picture (its words read as in English) or none is chosen.
+bool DrawTranslatedBitmap(HDC dc, const char* picture, int x, int y)
+{
+    const std::string name = TranslatedPictureName(picture);
+    if (name.empty()) return false;
+    CFileManager file;
+    if (!file.OpenRead(name.c_str())) return false;
+    CDIBSection section;
+    const bool drawn = section.ReadSection(file, nullptr) && section.Draw(dc, POINT{x, y});
+    file.Close();
+    return drawn;
+}
+
 // Loaded on every draw, so nothing stays held between two paints.
 int DrawNamedBitmap(HDC dc, const char* picture, int x, int y)
 {
     if (!picture) return 0;
+    if (DrawTranslatedBitmap(dc, picture, x, y)) return 1;
     HBITMAP bitmap = LoadBitmapA(PictureInstance(), picture);
     if (!bitmap) return 0;
     CopyBitmap(dc, bitmap, x, y);

@@ -12,6 +12,7 @@
 #include "app/quit_guard.h"
 #include "audio/music_manager.h"
 #include "audio/sound_effect.h"
+#include "audio/sticker_names.h"
 #include "diagnostics/log.h"
 #include "picker/catalogue.h"
 #include "picker/screens.h"
@@ -384,6 +385,9 @@ LRESULT CMainWindow::OnSticker(HWND window, int stickerId)
         SetButtonPushed(g_mainScreen.ButtonWindow(g_mainScreen.m_nSticker), TRUE);
     g_mainScreen.m_nSticker = stickerId;
     CSoundEffect peel(window, kPeelSound);
+    const int index = StickerCatalogueIndex(g_mainScreen.m_nCategory - IDM_CATEGORY_FIRST + 1,
+                                            stickerId - IDM_STICKER_FIRST + 1);
+    SayStickerName(index);
     ShowHintOnce(window, &bShowNewStkr, "NewStkrDialogBkg");
 
     HWND page = PageWindow();
@@ -391,8 +395,6 @@ LRESULT CMainWindow::OnSticker(HWND window, int stickerId)
         POINT mouse{};
         GetCursorPos(&mouse);
         ScreenToClient(page, &mouse);
-        const int index = StickerCatalogueIndex(g_mainScreen.m_nCategory - IDM_CATEGORY_FIRST + 1,
-                                                stickerId - IDM_STICKER_FIRST + 1);
         CSprite* sticker = g_animDoc.NewSticker(StickerImageTable[index], index, mouse);
         // A picture that fails to load (damaged since the start) hangs
         // nothing, and its button does not stay chosen for nothing.

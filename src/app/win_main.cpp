@@ -11,6 +11,7 @@
 #include "app/quit_guard.h"
 #include "app/single_instance.h"
 #include "audio/music_manager.h"
+#include "audio/sticker_names.h"
 #include "diagnostics/log.h"
 #include "picker/catalogue.h"
 #include "platform/backend.h"
@@ -98,6 +99,7 @@ void StartMusic(HWND mainWindow)
 {
     SetSoundLevels();
     MidiManager.musicOn = settings::Current().IsOn("music") ? 1 : 0;
+    g_bSpeakNames = settings::Current().IsOn("speak");
     MidiManager.InitializedMIDI(kSongNames, mainWindow);
     MidiManager.enabled = 1;   // from now on a reactivation starts the music again
     WriteLog("MidiManager.InitializedMIDI() ******;");

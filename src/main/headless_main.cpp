@@ -1,9 +1,11 @@
-// plumwik-headless [--trace FILE] [--print-to DIR] [--set KEY=VALUE]... SCRIPT:
-// runs the program on the headless backend, driven by a script of input lines
-// (docs/headless-script.md); with --print-to it has a test printer whose
-// sheets land in DIR as PNG files. It reads the program's settings files, and
-// its --set options over them, as the program does.
+// plumwik-headless [--trace FILE] [--print-to DIR] [--speak] [--set KEY=VALUE]...
+// SCRIPT: runs the program on the headless backend, driven by a script of
+// input lines (docs/headless-script.md); with --print-to it has a test
+// printer whose sheets land in DIR as PNG files. It reads the program's
+// settings files, and its --set options over them, as the program does;
+// --speak is --set speak=on (the trace shows "speak LANG NAME").
 #include "app/win_main.h"
+#include "audio/sticker_names.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/test_printer.h"
@@ -46,7 +48,12 @@ bool IsOption(const char* word)
 bool ParseArguments(int argc, char** argv, Arguments* out)
 {
     int i = 1;
-    while (i < argc && IsOption(argv[i])) {
+    while (i < argc && (IsOption(argv[i]) || std::strcmp(argv[i], "--speak") == 0)) {
+        if (std::strcmp(argv[i], "--speak") == 0) {
+            out->options.push_back("speak=on");
+            ++i;
+            continue;
+        }
         if (i + 1 >= argc || argv[i + 1][0] == 0) return false;
         if (std::strcmp(argv[i], "--set") == 0)
             out->options.push_back(argv[i + 1]);
@@ -99,7 +106,7 @@ int main(int argc, char** argv)
 {
     Arguments arguments;
     if (!ParseArguments(argc, argv, &arguments)) {
-        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] [--print-to DIR] [--set KEY=VALUE]... SCRIPT\n");
+        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] [--print-to DIR] [--speak] [--set KEY=VALUE]... SCRIPT\n");
         return kExitBadScript;
     }
     std::string text;

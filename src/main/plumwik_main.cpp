@@ -1,6 +1,7 @@
 // plumwik: the program on the desktop (sdl backend), full screen, or in a
 // window of the screen's size with --window.
 #include "app/win_main.h"
+#include "audio/sticker_names.h"
 #include "platform/backend.h"
 #include "platform/resource_table.h"
 #include "platform/resources.h"
@@ -31,8 +32,9 @@ void AskForADesktopDisplay()
 
 void PrintUsage(FILE* to)
 {
-    std::fprintf(to, "usage: plumwik [--window] [--set KEY=VALUE]... | --help | --version\n"
+    std::fprintf(to, "usage: plumwik [--window] [--speak] [--set KEY=VALUE]... | --help | --version\n"
                      "  --window         run in a 1024 by 768 window instead of the whole screen\n"
+                     "  --speak          say each sticker's name when it is taken (as --set speak=on)\n"
                      "  --set KEY=VALUE  a setting for this run (repeatable), over the settings files\n"
                      "  --help           this text\n"
                      "  --version        the version\n"
@@ -59,6 +61,8 @@ int main(int argc, char** argv)
             arguments.windowed = true;
         } else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc) {
             arguments.options.push_back(argv[++i]);
+        } else if (std::strcmp(argv[i], "--speak") == 0) {
+            arguments.options.push_back("speak=on");
         } else if (std::strcmp(argv[i], "--help") == 0) {
             PrintUsage(stdout);
             return 0;

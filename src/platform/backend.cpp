@@ -1,6 +1,8 @@
 #include "platform/backend.h"
 
 #include <cstdio>
+#include "platform/speech.h"
+
 #include <cstring>
 #include <unistd.h>
 
@@ -58,6 +60,8 @@ const BackendOps* StartBackend(const char* name, int width, int height)
 
 void StopBackend()
 {
+    // A name still being made would be handed to a closed sound output.
+    StopSpeech();
     if (g_current && g_current->Shutdown) g_current->Shutdown();
     g_current = nullptr;
 }

@@ -95,6 +95,12 @@ struct AudioOps {
     // The parent's loudness of the music and of the effects, each 0 to 100
     // percent of the full level; null: always full.
     void (*SetSoundLevels)(int musicPercent, int effectsPercent);
+    // Speech (platform/speech.h). AnnounceSpeech: a name about to be said,
+    // for a backend that records the program (UI thread). PlayVoice: the
+    // spoken samples, interleaved 16-bit stereo at the synthesizer's rate,
+    // for the sound output (speech thread). Null: not offered.
+    void (*AnnounceSpeech)(const char* language, const char* text);
+    void (*PlayVoice)(const int16_t* samples, size_t count);
 };
 
 // A backend that records the program's MIDI output instead of playing it

@@ -19,6 +19,8 @@ const std::vector<KeySpec>& Keys()
         {"effects-volume", ValueKind::Number, nullptr, 0, 100, "100", "the sound effects' loudness in percent"},
         {"start-pages", ValueKind::Folder, nullptr, 0, 0, "",
          "a folder of page files copied in for a user who has no pages yet"},
+        {"speak", ValueKind::Choice, "on|off", 0, 0, "off",
+         "say each sticker's name, in the program's language, when it is taken from its button (with espeak-ng)"},
     };
     return kKeys;
 }

@@ -1,6 +1,6 @@
 // The parent's sound levels where they act: the effects' one scale at the
 // point they are mixed over the music, and the synthesizer's gain.
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sound_mix.h"
 #include "platform/synth.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,10 @@ TEST(SoundLevels, AnEffectIsMixedInAtItsLevelOverTheMusic)
     const std::vector<int16_t> effect = {8000, -8000, 32767};
     for (const Case& c : cases) {
         std::vector<int16_t> out = {1000, -1000, 20000};   // the music already there
-        plat::sdl::MixEffect(out.data(), effect.data(), out.size(), c.percent);
+        plat::SoundChannel channel, voice;
+        std::vector<int16_t> samples = effect;
+        channel.Replace(samples);
+        plat::AddEffectAndVoice(out.data(), out.size(), channel, voice, c.percent);
         EXPECT_EQ(out, c.expected) << c.percent << "%";
     }
 }

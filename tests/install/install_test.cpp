@@ -65,6 +65,12 @@ std::vector<std::string> SharedFiles()
         "share/plumwik/data3/s0101.dat",
         "share/plumwik/data3/b0828.dat",
         "share/plumwik/data3/p0000.dat",
+        "share/plumwik/data3/de/NewStkrDialogBkg.dat",   // the pictures with words in other languages
+        "share/plumwik/data3/ar/OKButtonUp.dat",
+        "share/plumwik/data3/de/plumwik.mo",    // the stickers' names
+        "share/locale/de/LC_MESSAGES/plumwik.mo",   // the catalogue the metainfo names
+        "share/plumwik/screenshots/page.png",   // the software centre's screenshots
+        "share/plumwik/screenshots/hint.png",
         "share/applications/" + kAppId + ".desktop",
         "share/metainfo/" + kAppId + ".metainfo.xml",
         "share/man/man6/plumwik.6.gz",
@@ -144,6 +150,7 @@ TEST(Package, TheDebianPackageHoldsTheProgramAndItsDataAndNeedsOnlyRuntimeLibrar
     for (const char* library : {"libc6", "libsdl2-2.0-0", "libstdc++6", "libcups2", "libgtk-3-0", "libfluidsynth3"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
     EXPECT_NE(depends.find("timgm6mb-soundfont | sf2-soundfont-gm"), std::string::npos) << depends;
+    EXPECT_NE(depends.find("libespeak-ng1, espeak-ng-data"), std::string::npos) << "speech: " << depends;
     // The pictures were drawn at build time: no font is needed to run.
     for (const char* buildOnly : {"fonts-", "-dev"})
         EXPECT_EQ(depends.find(buildOnly), std::string::npos) << buildOnly << " in " << depends;

@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include "settings/message_catalogue.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,6 +64,8 @@ std::vector<uint32_t> ToRgb(const Image& img, bool keyed);
 std::vector<uint8_t> EncodeQ3(int w, int h, const std::vector<uint32_t>& rgb);
 // A packed DIB (BITMAPINFOHEADER + rows), the "BITMAP" resource format.
 std::vector<uint8_t> EncodePackedDib(int w, int h, const std::vector<uint32_t>& rgb);
+// The picture file of a packed DIB with a 40-byte header: the file header before it.
+std::vector<uint8_t> Q3FromPackedDib(const std::vector<uint8_t>& dib);
 // The "CURSOR"/"ICON" resource format (see platform/resource_table.h).
 std::vector<uint8_t> EncodeArgbResource(const Image& img, bool cursor, int hotX, int hotY);
 
@@ -93,6 +97,41 @@ struct TextStyle {
 };
 int DrawText(cairo_t* cr, const std::string& text, double x, double y, double w, const TextStyle& st);
 int MeasureText(const std::string& text, double w, const TextStyle& st);
+// How many texts DrawText has drawn on this thread: a picture maker that drew
+// none has no words, and its picture serves every language.
+int TextsDrawn();
+
+// ---- Words in other languages ----
+// The catalogue of a language (msgfmt's file); throws when it is damaged.
+MessageCatalogue ReadCatalogue(const std::string& path);
+
+// A language the pictures are drawn in: its code ("de", "zh_CN"), its
+// catalogue and, for scripts the picture fonts lack, the family drawing them.
+class Language {
+public:
+    Language(std::string code, MessageCatalogue catalogue);
+    const std::string& code() const { return code_; }
+    const std::string& family() const { return family_; }
+    const MessageCatalogue& catalogue() const { return catalogue_; }
+private:
+    std::string code_, family_;
+    MessageCatalogue catalogue_;
+};
+
+// While a scope lives, DrawText and MeasureText on this thread draw the
+// language's words in its font; without one they draw the English text.
+class LanguageScope {
+public:
+    explicit LanguageScope(const Language* language);
+    ~LanguageScope();
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+private:
+    const Language* previous_;
+};
+std::string TranslatedText(const std::string& text);
+std::string CurrentLanguageCode();  // empty for English
+std::string FontForLanguage(const std::string& font);
 
 // A deterministic generator (fixed algorithm, fixed seeds).
 class Rng {

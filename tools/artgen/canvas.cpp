@@ -146,25 +146,29 @@ void PutInfoHeaderAndRows(std::vector<uint8_t>& v, int w, int h, const std::vect
 }
 }  // namespace
 
-std::vector<uint8_t> EncodeQ3(int w, int h, const std::vector<uint32_t>& rgb)
-{
-    const uint32_t stride = (uint32_t(w) * 3 + 3) & ~3u;
-    std::vector<uint8_t> v;
-    v.reserve(54 + stride * h);
-    v.push_back('Q');
-    v.push_back('3');
-    Put32(v, 54 + stride * h);
-    Put32(v, 0);
-    Put32(v, 54);
-    PutInfoHeaderAndRows(v, w, h, rgb);
-    return v;
-}
-
 std::vector<uint8_t> EncodePackedDib(int w, int h, const std::vector<uint32_t>& rgb)
 {
     std::vector<uint8_t> v;
     PutInfoHeaderAndRows(v, w, h, rgb);
     return v;
+}
+
+std::vector<uint8_t> Q3FromPackedDib(const std::vector<uint8_t>& dib)
+{
+    std::vector<uint8_t> v;
+    v.reserve(14 + dib.size());
+    v.push_back('Q');
+    v.push_back('3');
+    Put32(v, uint32_t(14 + dib.size()));
+    Put32(v, 0);
+    Put32(v, 54);
+    v.insert(v.end(), dib.begin(), dib.end());
+    return v;
+}
+
+std::vector<uint8_t> EncodeQ3(int w, int h, const std::vector<uint32_t>& rgb)
+{
+    return Q3FromPackedDib(EncodePackedDib(w, h, rgb));
 }
 
 std::vector<uint8_t> EncodeArgbResource(const Image& img, bool cursor, int hotX, int hotY)
@@ -327,7 +331,13 @@ namespace {
 PangoLayout* MakeLayout(cairo_t* cr, const std::string& text, double w, const TextStyle& st)
 {
     PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* fd = pango_font_description_from_string(st.font.c_str());
+    // The language picks among a script's glyph forms (Chinese, Japanese).
+    const std::string code = CurrentLanguageCode();
+    if (!code.empty()) {
+        pango_context_set_language(pango_layout_get_context(layout), pango_language_from_string(code.c_str()));
+        pango_layout_context_changed(layout);
+    }
+    PangoFontDescription* fd = pango_font_description_from_string(FontForLanguage(st.font).c_str());
     pango_font_description_set_absolute_size(fd, st.px * PANGO_SCALE);
     pango_layout_set_font_description(layout, fd);
     pango_font_description_free(fd);
@@ -335,13 +345,20 @@ PangoLayout* MakeLayout(cairo_t* cr, const std::string& text, double w, const Te
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     if (st.lineSpacing != 1.0) pango_layout_set_line_spacing(layout, float(st.lineSpacing));
-    pango_layout_set_text(layout, text.c_str(), -1);
+    pango_layout_set_text(layout, TranslatedText(text).c_str(), -1);
     return layout;
 }
 }  // namespace
 
+namespace {
+thread_local int t_textsDrawn = 0;
+}
+
+int TextsDrawn() { return t_textsDrawn; }
+
 int DrawText(cairo_t* cr, const std::string& text, double x, double y, double w, const TextStyle& st)
 {
+    ++t_textsDrawn;
     PangoLayout* layout = MakeLayout(cr, text, w, st);
     int lw, lh;
     pango_layout_get_pixel_size(layout, &lw, &lh);

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace art {
 
@@ -148,11 +151,40 @@ void Words(cairo_t* cr, const std::string& text, double top, double bottom, doub
     DrawText(cr, text, 22, top + (bottom - top - h) / 2, 316, st);
 }
 
+// The card and picture of each dialog, when the picture holds no words:
+// drawn by the first pass (English) and reused by every language, which then
+// draws only its words.
+std::mutex g_picturesLock;
+std::map<std::string, std::shared_ptr<const Image>> g_pictures;
+
+Image CopyOf(const Image& image)
+{
+    Image copy(image.width(), image.height());
+    copy.Paste(image, 0, 0);
+    return copy;
+}
+
+Image DialogPicture(const char* name, uint32_t accent, void (*picture)(cairo_t*))
+{
+    {
+        std::lock_guard<std::mutex> lock(g_picturesLock);
+        auto it = g_pictures.find(name);
+        if (it != g_pictures.end()) return CopyOf(*it->second);
+    }
+    Image img = DialogCard(accent);
+    const int textsBefore = TextsDrawn();
+    picture(img.cr());
+    if (TextsDrawn() == textsBefore) {
+        std::lock_guard<std::mutex> lock(g_picturesLock);
+        g_pictures.emplace(name, std::make_shared<const Image>(CopyOf(img)));
+    }
+    return img;
+}
+
 void Dialog(ArtSet& out, const char* name, uint32_t accent, const std::string& text, double textTop,
             void (*picture)(cairo_t*))
 {
-    Image img = DialogCard(accent);
-    picture(img.cr());
+    Image img = DialogPicture(name, accent, picture);
     Words(img.cr(), text, textTop, kOkFrame.y - 8);
     AddBitmapResource(out, name, img, "dialogs");
 }

@@ -1,8 +1,11 @@
 // plumwik-artgen: draws every picture the program needs and writes
 //   DATA/<name>.dat           the picture files of the catalogue
 //   GEN/resources.S, .cpp     the program's resources (blobs pulled in by .incbin)
+//   DATA/LANG/<name>.dat      each picture with words, drawn in language LANG
+//                             (only those that differ from the English one)
 //   SHEET (optional)          a contact sheet PNG for reviewing the art
 // Usage: plumwik-artgen DATA GEN [--sheet FILE] [--icons DIR] [--wave NAME=FILE]...
+//                      [--lang LANG=CATALOGUE.mo]...
 // The output depends only on the code and the installed fonts: no clock, no
 // unseeded randomness, so every build writes the same bytes.
 #include "art.h"
@@ -29,7 +32,17 @@ namespace {
 struct Args {
     std::string data, gen, sheet, icons;
     std::vector<std::pair<std::string, std::string>> waves;
+    std::vector<std::pair<std::string, std::string>> languages;
 };
+
+// NAME=VALUE, both non-empty.
+bool SplitPair(const std::string& s, std::vector<std::pair<std::string, std::string>>& into)
+{
+    auto eq = s.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == s.size()) return false;
+    into.emplace_back(s.substr(0, eq), s.substr(eq + 1));
+    return true;
+}
 
 bool ParseArgs(int argc, char** argv, Args& a)
 {
@@ -41,10 +54,9 @@ bool ParseArgs(int argc, char** argv, Args& a)
         } else if (s == "--icons" && i + 1 < argc) {
             a.icons = argv[++i];
         } else if (s == "--wave" && i + 1 < argc) {
-            std::string w = argv[++i];
-            auto eq = w.find('=');
-            if (eq == std::string::npos) return false;
-            a.waves.emplace_back(w.substr(0, eq), w.substr(eq + 1));
+            if (!SplitPair(argv[++i], a.waves)) return false;
+        } else if (s == "--lang" && i + 1 < argc) {
+            if (!SplitPair(argv[++i], a.languages)) return false;
         } else {
             positional.push_back(s);
         }
@@ -80,13 +92,53 @@ void RunParallel(art::ArtSet& out, const std::vector<std::function<void(art::Art
     }
 }
 
+// The pictures that hold words, drawn in one language: only the dialogs
+// carry words. A picture that comes out exactly as the English one ("OK" in
+// many languages) is left out, and the program shows the English one.
+std::map<std::string, std::vector<uint8_t>> DrawInLanguage(const art::Language& language,
+                                                           const art::ArtSet& english)
+{
+    std::map<std::string, const std::vector<uint8_t>*> englishPictures;
+    for (const auto& r : english.resources)
+        if (r.type == "BITMAP") englishPictures[r.name] = &r.bytes;
+    art::LanguageScope scope(&language);
+    art::ArtSet set;
+    art::MakeDialogs(set);
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& r : set.resources) {
+        if (r.type != "BITMAP") continue;
+        auto it = englishPictures.find(r.name);
+        if (it != englishPictures.end() && *it->second == r.bytes) continue;
+        files[r.name + ".dat"] = art::Q3FromPackedDib(r.bytes);
+    }
+    return files;
+}
+
+// Writes a language's pictures into DATA/LANG and drops the ones an earlier
+// build left there that this one no longer draws.
+bool WriteLanguageFolder(const std::string& dir, const std::map<std::string, std::vector<uint8_t>>& files)
+{
+    std::filesystem::create_directories(dir);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".dat" && !files.count(entry.path().filename().string()))
+            std::filesystem::remove(entry.path());
+    for (const auto& [name, bytes] : files) {
+        const std::string path = dir + "/" + name;
+        if (!art::WriteFileIfChanged(path, bytes)) {
+            std::fprintf(stderr, "plumwik-artgen: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     Args args;
     if (!ParseArgs(argc, argv, args)) {
-        std::fprintf(stderr, "usage: plumwik-artgen DATA GEN [--sheet FILE] [--icons DIR] [--wave NAME=FILE]...\n");
+        std::fprintf(stderr, "usage: plumwik-artgen DATA GEN [--sheet FILE] [--icons DIR] [--wave NAME=FILE]... [--lang LANG=FILE.mo]...\n");
         return 2;
     }
     try {
@@ -117,6 +169,22 @@ int main(int argc, char** argv)
         });
         RunParallel(set, makers);
 
+        std::vector<art::Language> languages;
+        for (auto& [code, catalogue] : args.languages) {
+            languages.emplace_back(code, art::ReadCatalogue(catalogue));
+            if (!languages.back().family().empty()) art::RequireFontFamily(languages.back().family());
+        }
+        std::vector<std::map<std::string, std::vector<uint8_t>>> translated(languages.size());
+        {
+            std::vector<std::function<void(art::ArtSet&)>> languageMakers;
+            for (size_t i = 0; i < languages.size(); ++i)
+                languageMakers.push_back([&, i](art::ArtSet&) { translated[i] = DrawInLanguage(languages[i], set); });
+            art::ArtSet unused;
+            RunParallel(unused, languageMakers);
+        }
+        for (size_t i = 0; i < languages.size(); ++i)
+            if (!WriteLanguageFolder(args.data + "/" + languages[i].code(), translated[i])) return 1;
+
         for (auto& [name, path] : args.waves) {
             std::vector<uint8_t> bytes = art::ReadWholeFile(path);
             if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
@@ -137,7 +205,10 @@ int main(int argc, char** argv)
         art::WriteResourceSources(args.gen, set);
         if (!args.sheet.empty()) art::WriteContactSheet(args.sheet, set, frame);
         if (!args.icons.empty()) art::WriteIconFiles(args.icons);
-        std::printf("plumwik-artgen: %zu picture files, %zu resources\n", set.dataFiles.size(), set.resources.size());
+        size_t translatedFiles = 0;
+        for (const auto& files : translated) translatedFiles += files.size();
+        std::printf("plumwik-artgen: %zu picture files, %zu resources, %zu pictures in %zu languages\n",
+                    set.dataFiles.size(), set.resources.size(), translatedFiles, languages.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "plumwik-artgen: %s\n", e.what());
         return 1;

@@ -581,6 +581,20 @@ void RecordMidiReset()
     TraceText("midi reset");
 }
 
+void AnnounceSpeech(const char* language, const char* text)
+{
+    TraceText(std::string("speak ") + language + " " + text);
+}
+
+// The spoken samples are counted, not traced: they come from the speech
+// thread whenever synthesis ends, which no script's timing can follow.
+std::atomic<size_t> g_voiceSamples{0};
+
+void PlayVoice(const int16_t*, size_t count)
+{
+    g_voiceSamples += count;
+}
+
 Event MakeEvent(EventKind kind)
 {
     Event e;
@@ -830,6 +844,11 @@ std::string MidiTraceText(uint32_t message)
     return text;
 }
 
+size_t VoiceSamplesReceived()
+{
+    return g_voiceSamples;
+}
+
 void TraceText(const std::string& text)
 {
     TraceEntry e;
@@ -892,6 +911,8 @@ const AudioOps kHeadlessAudio = {
     .PlayWave = headless::PlayWave,
     .StopWave = headless::StopWave,
     .SetSoundLevels = headless::SetSoundLevels,
+    .AnnounceSpeech = headless::AnnounceSpeech,
+    .PlayVoice = headless::PlayVoice,
 };
 
 const MidiOps kHeadlessMidi = {

@@ -143,6 +143,8 @@ size_t TraceSize();
 std::vector<TraceEntry> TraceFrom(size_t first);   // the entries from index first on
 // Records a Text entry at the program's current time. Any thread may call it.
 void TraceText(const std::string& text);
+// How many spoken samples the speech thread has handed over so far.
+size_t VoiceSamplesReceived();
 // The trace text of a MIDI short message: "midi 90 3C 7F" (one data byte for
 // program changes and channel pressure). The backend records every message
 // the program sends this way, and every reset of the MIDI output as "midi reset".

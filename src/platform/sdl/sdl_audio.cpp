@@ -1,12 +1,14 @@
 // The program's one sound output: opened once, beside start-up, and fed by
-// one callback that mixes the synthesizer (the music) and the effect playing.
-// A new effect replaces the one still playing; the music goes on under it.
+// one callback that mixes the synthesizer (the music), the effect playing and
+// a spoken name (platform/sound_mix.h). A new effect replaces the one still
+// playing, a new name the one being said; the music goes on under them.
 //
 // Machines without sound hardware have a driver that starts but no device
 // that opens; then the device is opened on SDL's silent driver, so the
 // program runs on exactly as with sound.
 #include "platform/msgbox.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sound_mix.h"
 #include "platform/synth.h"
 
 #include <alsa/asoundlib.h>
@@ -37,10 +39,11 @@ SDL_AudioDeviceID g_device = 0;
 bool g_audioTried = false;      // opening failed for good: stay silent without retrying
 bool g_startedAudio = false;    // we started SDL's audio subsystem
 
-// The effect playing, in the device's format (16-bit stereo); the callback
-// reads it with the device locked, and it is replaced with the device locked.
-std::vector<int16_t> g_effect;
-size_t g_effectPos = 0;
+// The effect playing and the name being said, in the device's format
+// (16-bit stereo); the callback reads them with the device locked, and they
+// are replaced with the device locked.
+SoundChannel g_effect;
+SoundChannel g_voice;
 
 // The parent's level of the effects, in percent; read by the callback.
 std::atomic<int> g_effectsPercent{100};
@@ -50,9 +53,7 @@ void Mix(void*, Uint8* stream, int len)
     auto* out = reinterpret_cast<int16_t*>(stream);
     const size_t samples = static_cast<size_t>(len) / sizeof(int16_t);
     if (!synth::Render(out, samples / kChannels)) std::memset(stream, 0, static_cast<size_t>(len));
-    const size_t n = std::min(samples, g_effect.size() - g_effectPos);
-    MixEffect(out, g_effect.data() + g_effectPos, n, g_effectsPercent.load(std::memory_order_relaxed));
-    g_effectPos += n;
+    AddEffectAndVoice(out, samples, g_effect, g_voice, g_effectsPercent.load(std::memory_order_relaxed));
 }
 
 SDL_AudioDeviceID TryOpen()
@@ -115,23 +116,15 @@ std::vector<int16_t> Convert(const SDL_AudioSpec& from, const uint8_t* data, Uin
     return out;
 }
 
-void Replace(std::vector<int16_t> samples)
+void Replace(SoundChannel& channel, std::vector<int16_t> samples)
 {
     SDL_LockAudioDevice(g_device);
-    g_effect.swap(samples);
-    g_effectPos = 0;
+    channel.Replace(samples);
     SDL_UnlockAudioDevice(g_device);
-    // The old effect is freed here, outside the callback's lock.
+    // The old sound is freed here, outside the callback's lock.
 }
 
 }  // namespace
-
-void MixEffect(int16_t* out, const int16_t* effect, size_t n, int effectsPercent)
-{
-    const int level = std::clamp(effectsPercent, 0, 100);
-    for (size_t i = 0; i < n; ++i)
-        out[i] = static_cast<int16_t>(std::clamp(out[i] + effect[i] * level / 100, -32768, 32767));
-}
 
 void SetSoundLevels(int musicPercent, int effectsPercent)
 {
@@ -176,14 +169,20 @@ void PlayWave(const uint8_t* data, size_t size)
         std::fprintf(stderr, "plumwik: unplayable sound: %s\n", SDL_GetError());
         return;
     }
-    Replace(Convert(spec, samples, length));
+    Replace(g_effect, Convert(spec, samples, length));
     SDL_FreeWAV(samples);
+}
+
+void PlayVoice(const int16_t* samples, size_t count)
+{
+    if (!samples || count == 0 || !EnsureDevice()) return;
+    Replace(g_voice, std::vector<int16_t>(samples, samples + count));
 }
 
 void StopWave()
 {
     std::lock_guard<std::mutex> lock(g_openLock);
-    if (g_device != 0) Replace({});
+    if (g_device != 0) Replace(g_effect, {});
 }
 
 void Beep(UINT type)
@@ -198,7 +197,7 @@ void Beep(UINT type)
         const double v = 0.25 * edge * std::sin(2.0 * M_PI * pitch * i / kRate);
         tone[2 * i] = tone[2 * i + 1] = static_cast<int16_t>(v * 32767);
     }
-    Replace(std::move(tone));
+    Replace(g_effect, std::move(tone));
 }
 
 bool AudioDeviceOpen()
@@ -213,7 +212,7 @@ uint32_t QueuedAudioBytes()
     std::lock_guard<std::mutex> lock(g_openLock);
     if (g_device == 0) return 0;
     SDL_LockAudioDevice(g_device);
-    const size_t left = g_effect.size() - g_effectPos;
+    const size_t left = g_effect.samples.size() - g_effect.played;
     SDL_UnlockAudioDevice(g_device);
     return static_cast<uint32_t>(left * sizeof(int16_t));
 }
@@ -224,8 +223,8 @@ void CloseAudio()
     std::lock_guard<std::mutex> lock(g_openLock);
     if (g_device != 0) SDL_CloseAudioDevice(g_device);
     g_device = 0;
-    g_effect.clear();
-    g_effectPos = 0;
+    g_effect = {};
+    g_voice = {};
     g_audioTried = false;
     if (g_startedAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_startedAudio = false;

@@ -962,6 +962,8 @@ const AudioOps kSdlAudio = {
     .PlayWave = sdl::PlayWave,
     .StopWave = sdl::StopWave,
     .SetSoundLevels = sdl::SetSoundLevels,
+    .AnnounceSpeech = nullptr,   // nothing to record of speech
+    .PlayVoice = sdl::PlayVoice,
 };
 
 const PrintOps kSdlPrinting = {

@@ -86,14 +86,12 @@ bool AskFrame(SDL_Window* window, int* top, int* left, int* bottom, int* right);
 // the one sound output and starts the synthesizer beside start-up.
 void StartAudio();
 void PlayWave(const uint8_t* data, size_t size);
+void PlayVoice(const int16_t* samples, size_t count);
 void StopWave();
 void Beep(UINT type);
 // The music's level is the synthesizer's gain, the effects' one scale where
-// each effect is mixed in (MixEffect).
+// each effect is mixed in (plat::AddEffectAndVoice).
 void SetSoundLevels(int musicPercent, int effectsPercent);
-// Adds n samples of an effect into out at effectsPercent of their level,
-// clipped to 16 bits.
-void MixEffect(int16_t* out, const int16_t* effect, size_t n, int effectsPercent);
 void CloseAudio();
 // For tests: whether an output device is open, and the bytes of the effect
 // still to play (in the device's format, 44.1 kHz 16-bit stereo).
