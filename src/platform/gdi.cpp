@@ -631,14 +631,6 @@ COLORREF SetTextColor(HDC dc, COLORREF colour)
     return previous;
 }
 
-COLORREF SetBkColor(HDC dc, COLORREF colour)
-{
-    if (!plat::IsLiveDC(dc)) return CLR_INVALID;
-    COLORREF previous = dc->bkColour;
-    dc->bkColour = colour;
-    return previous;
-}
-
 int FillRect(HDC dc, const RECT* rect, HBRUSH brushHandle)
 {
     if (!plat::IsLiveDC(dc) || !rect || !plat::IsLiveGdiObject(brushHandle)) return 0;

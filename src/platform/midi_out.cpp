@@ -4,7 +4,7 @@
 // backend that records the program's MIDI (headless) gets every message
 // instead.
 #include "platform/mmsystem.h"
-#include "platform/multimedia.h"
+#include "platform/multimedia_testing.h"
 
 #include "platform/backend.h"
 #include "platform/synth.h"

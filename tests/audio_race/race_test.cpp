@@ -5,7 +5,7 @@
 #include "audio/midi_sequencer.h"
 #include "audio/music_manager.h"
 #include "platform/mmsystem.h"
-#include "platform/multimedia.h"
+#include "platform/multimedia_testing.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // finished; a late wake-up is caught up).
 #include "platform/headless/headless.h"
 #include "platform/mmsystem.h"
-#include "platform/multimedia.h"
+#include "platform/multimedia_testing.h"
 #include "platform/system.h"
 
 #include <gtest/gtest.h>
