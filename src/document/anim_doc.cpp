@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -381,8 +382,10 @@ bool WritePageFileWith(const std::string& path, RecordWriter&& writeRecords)
         out->WriteString(kPageFileSignature);
         out->WriteInt(kPageFileVersion);
         writeRecords(*out);
-    } catch (...) {
+    } catch (const StreamError&) {
         return false;   // the replacement removes the unfinished file
+    } catch (const std::exception&) {
+        return false;   // no memory for the stream: nothing was written
     }
     return replacement.Commit(std::move(out));
 }
@@ -426,7 +429,8 @@ bool CAnimDoc::ReadSprites(const std::string& path)
             } catch (const StreamError& e) {
                 WriteLog("%s", e.text);
                 break;
-            } catch (...) {
+            } catch (const std::exception&) {
+                // A record's impossible string length: the library's own error.
                 WriteLog("DeSerialize: catch exception");
                 break;
             }
@@ -441,8 +445,11 @@ bool CAnimDoc::ReadSprites(const std::string& path)
             if (PlaceStoredSticker(stored)) ++made;
         }
         in.close();
-    } catch (...) {
+    } catch (const StreamError&) {
         // The open, the signature and the version: not logged.
+        return false;
+    } catch (const std::exception&) {
+        // No memory for the stream or a sticker: the page shows what was read.
         return false;
     }
     WriteLog("CAnimDoc::ReadSprites: END");
