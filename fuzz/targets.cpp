@@ -11,7 +11,7 @@
 #include "picker/catalogue.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
-#include "settings/app_directory.h"
+#include "imaging/app_directory.h"
 #include "settings/options.h"
 #include "settings/settings.h"
 

@@ -2,7 +2,7 @@
 
 #include "document/anim_doc.h"
 #include "picker/catalogue.h"
-#include "settings/app_directory.h"
+#include "imaging/app_directory.h"
 
 #include <cstring>
 #include <filesystem>
