@@ -7,7 +7,6 @@
 #include "imaging/file.h"
 #include "picker/cell_sprite.h"
 #include "platform/files.h"
-#include "view/anim_view.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,7 +43,7 @@ void CAnimDocBase::Clear()
 
 void CAnimDocBase::Init(HWND window)
 {
-    m_spriteList.Observer().SetView(m_pView);
+    m_spriteList.Observer().SetView(m_pView ? m_pView->StaleAreas() : nullptr);
     CDIB* blank = new CDIB(32, 32);
     blank->Create(320, 240);
     SetBackground(window, blank);
