@@ -8,7 +8,7 @@
 #include "imaging/dib.h"
 #include "imaging/dib_section.h"
 #include "imaging/file.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "imaging/app_directory.h"

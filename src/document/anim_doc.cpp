@@ -5,7 +5,7 @@
 #include "document/kept_page.h"
 #include "document/replace_file.h"
 #include "imaging/file.h"
-#include "picker/cell_sprite.h"
+#include "document/cell_sprite.h"
 #include "platform/files.h"
 
 #include <algorithm>

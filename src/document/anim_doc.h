@@ -10,7 +10,7 @@
 #include "document/page_size.h"
 #include "document/sprite_list.h"
 #include "imaging/dib.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "platform/types.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "document/anim_doc.h"
 #include "document/replace_file.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "platform/files.h"
 
 #include <zlib.h>

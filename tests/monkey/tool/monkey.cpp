@@ -1,7 +1,7 @@
 #include "monkey.h"
 
 #include "document/anim_doc.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "imaging/app_directory.h"
 
 #include <cstring>
