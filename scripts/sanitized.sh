@@ -12,10 +12,8 @@ NORMAL="${PLUMWIK_BUILD:-$ROOT/build}"
 SANITIZED="${PLUMWIK_SANITIZED_BUILD:-$ROOT/build-asan}"
 JOBS="$(nproc)"
 
-cmake -S "$ROOT" -B "$SANITIZED" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DPLUMWIK_SANITIZE=ON -DPLUMWIK_BUILD_BENCH=OFF -DPLUMWIK_REUSE_DATA="$NORMAL" > /dev/null
-cmake --build "$SANITIZED" -j "$JOBS"
+source "$ROOT/scripts/lib/sanitized-build.sh"
+PLUMWIK_JOBS="${PLUMWIK_JOBS:-$JOBS}" build_sanitized "$NORMAL" "$SANITIZED"
 
 source "$ROOT/scripts/sanitizer_env.sh"
 cd "$SANITIZED"

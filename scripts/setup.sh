@@ -19,7 +19,7 @@ PLUMWIK_PACKAGES=(
   libcups2-dev cups printer-driver-cups-pdf poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev
-  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox
+  xvfb xauth xdotool libxtst-dev x11-utils x11-xserver-utils imagemagick openbox
   desktop-file-utils appstream dpkg-dev man-db lintian
 )
 

@@ -25,4 +25,6 @@ ctest --test-dir "$PLUMWIK_TSAN_BUILD" --output-on-failure --timeout 600
 # reuses the data generated above, then a short monkey against that build.
 "$PLUMWIK_ROOT/scripts/sanitized.sh"
 "$PLUMWIK_ROOT/scripts/monkey.sh" 20000 1
+# Two minutes of the monkey on the real desktop backend (X, window manager).
+"$PLUMWIK_ROOT/scripts/desktop-monkey.sh" 2 1
 # --- end of the hardening block ---------------------------------------------

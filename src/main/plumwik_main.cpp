@@ -90,6 +90,7 @@ int main(int argc, char** argv)
     AskForADesktopDisplay();
     plat::SetSdlWindowed(arguments.windowed);
     plat::SetSdlKeyboardGrab(settings::Current().IsOn("keyboard-grab"));
+    plat::IgnoreEndSignalsAfterSdlStop();
     SetProgramBackend("sdl");
     int status = WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWNORMAL);
     plat::StopBackend();

@@ -434,7 +434,7 @@ int StartDocA(HDC dc, const DOCINFOA* info)
     // Printing to a file is not offered.
     if (info->lpszOutput) return SP_ERROR;
     std::string name = info->lpszDocName ? info->lpszDocName : "";
-    if (!job->host->StartDocument(name)) return SP_ERROR;
+    if (!job->host->StartDocument(job->settings, name)) return SP_ERROR;
     job->inDocument = true;
     job->jobName = std::move(name);
     if (++plat::g_lastJobNumber <= 0) plat::g_lastJobNumber = 1;

@@ -4,6 +4,11 @@
 // handed over as one PDF job. The PDF is made with cairo from the printed
 // rasters; only the part of a sheet that holds ink is embedded, so the
 // mostly white sheet costs little to compress and send.
+//
+// The print system may go away at any step (its server stopped, the queue
+// removed or set to refuse jobs): the queue is asked for again when the
+// document starts and once more before the PDF is made, so a queue that is no
+// longer there costs no drawing and no PDF, and the job fails as one step.
 #include "platform/print_internal.h"
 
 #include <cairo-pdf.h>
@@ -188,6 +193,17 @@ cups_dest_t* NamedDest(const std::string& name)
     return cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.substr(0, slash).c_str(), name.substr(slash + 1).c_str());
 }
 
+// Whether the queue is there and takes jobs now; the server is asked afresh.
+bool QueueTakesJobs(const std::string& name)
+{
+    cups_dest_t* dest = name.empty() ? nullptr : NamedDest(name);
+    if (!dest) return false;
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool takes = !accepting || std::strcmp(accepting, "false") != 0;
+    cupsFreeDests(1, dest);
+    return takes;
+}
+
 class CupsHost : public PrintHost {
 public:
     explicit CupsHost(PrintDialogFunction dialog) : m_dialog(dialog) {}
@@ -222,9 +238,15 @@ public:
 
     bool Dialog(PrintDialogRequest* request) override { return m_dialog && m_dialog(request); }
 
+    bool StartDocument(const PrinterSettings& settings, const std::string&) override
+    {
+        return QueueTakesJobs(settings.name);
+    }
+
     bool Submit(const PrinterSettings& settings, const SheetGeometry& geometry, const std::string& jobName,
                 const std::vector<const Surface*>& sheets) override
     {
+        if (!QueueTakesJobs(settings.name)) return false;
         std::string pdf;
         if (!MakeSheetsPdf(geometry, jobName, sheets, &pdf)) return false;
         cups_dest_t* dest = NamedDest(settings.name);

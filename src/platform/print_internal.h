@@ -70,8 +70,9 @@ public:
     // Shows the print dialog preset to request->settings; true with the
     // choice on OK, false when cancelled or when no dialog can be shown.
     virtual bool Dialog(PrintDialogRequest* request) = 0;
-    // The document's steps, for printers that can refuse one.
-    virtual bool StartDocument(const std::string& /*jobName*/) { return true; }
+    // The document's steps, for printers that can refuse one (a queue that
+    // has gone, or takes no jobs, refuses the document before it is drawn).
+    virtual bool StartDocument(const PrinterSettings& /*settings*/, const std::string& /*jobName*/) { return true; }
     virtual bool StartSheet() { return true; }
     virtual bool EndSheet() { return true; }
     // The finished sheets (printable areas, top-left first) as one job named

@@ -1,7 +1,7 @@
 // The desktop's close requests while a picture dialog is open, on a real X
 // server with the sdl backend: Alt+F4 takes the dialog away as Escape and the
 // program stays; SIGTERM ends the dialog and closes the program in order, its
-// page saved.
+// page saved, whatever more end requests come while it closes.
 #include "program_process.h"
 #include "temp_runtime.h"
 #include "xsession.h"
@@ -150,6 +150,24 @@ TEST_F(CloseRequests, SigtermDuringAPictureDialogEndsItAndClosesInOrder)
     ASSERT_TRUE(program.WaitForExit(5000, &code));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(PageFiles(), 1);
+}
+
+// End requests that keep coming while the program closes (a session that
+// ends sends SIGTERM again and again): the close runs to its end, with the
+// exit status 0, however late in the close one comes.
+TEST_F(CloseRequests, EndRequestsThatKeepComingWhileTheProgramClosesLeaveItsExitStatus0)
+{
+    ProgramProcess program(m_folder);
+    ASSERT_TRUE(WaitForWindow());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int code = -1;
+    bool ended = false;
+    for (int i = 0; i < 5000 && !ended; ++i) {
+        program.Signal(SIGTERM);
+        ended = program.WaitForExit(1, &code);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace

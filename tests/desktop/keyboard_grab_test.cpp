@@ -91,6 +91,17 @@ protected:
         return false;
     }
 
+    // Waits until the program holds the keyboard: it asks for it once its
+    // window has the focus, which may come after its start is painted.
+    bool HoldsTheKeyboard() const
+    {
+        for (int waited = 0; waited < kWaitMs; waited += 20) {
+            if (m_x.KeyboardGrabbedByAClient()) return true;
+            usleep(20000);
+        }
+        return false;
+    }
+
     // The desktop has had time for a shortcut: the active window then.
     unsigned long ActiveAfter(const std::string& keys) const
     {
@@ -126,6 +137,7 @@ TEST_F(KeyboardGrab, WithTheGrabAltTabAndSuperLeaveTheProgramInFrontAndCtrlAltSh
     const unsigned long window = WaitFor(kTitle);
     ASSERT_NE(window, 0u) << Errors();
     ASSERT_TRUE(StartedInFront(window)) << Errors();
+    ASSERT_TRUE(HoldsTheKeyboard()) << Errors();
     EXPECT_EQ(ActiveAfter("alt+Tab"), window);
     EXPECT_EQ(ActiveAfter("super+d"), window);
     EXPECT_EQ(ActiveAfter("alt+F4"), window);

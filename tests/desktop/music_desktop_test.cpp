@@ -262,5 +262,60 @@ TEST_F(MusicDesktop, TheSongPlaysWhileActiveStopsOnDeactivationAndStartsAgainWit
     EXPECT_GT(capture.Mean(effect + 700 * kBytesPerMs, effect + 1400 * kBytesPerMs), 0.3 * music);
 }
 
+// The sound output fails while the song plays (SDL's disk driver writing to a
+// file that takes nothing): the program goes on silently, placing stickers
+// and closing in order, and opens the output again only when it is next
+// activated (where it fails again, and says so once more).
+TEST_F(MusicDesktop, ALostSoundOutputLeavesTheProgramRunningSilentlyAndIsTriedAgainOnTheNextActivation)
+{
+    Probe other(m_runtime.path() + "/other.log", {});
+    const unsigned long otherWindow = WaitForWindow();
+    ASSERT_NE(otherWindow, 0u);
+    Sleep(300);
+    m_program.emplace(m_folder, ProgramStart{PLUMWIK_PROGRAM_PATH, {},
+                                             {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/full"}}});
+    const unsigned long window = WaitForWindow(otherWindow);
+    ASSERT_NE(window, 0u) << Dump();
+    const std::string errors = (m_folder / "stderr.txt").string();
+    const std::string lost = "plumwik: the sound output was lost; silent until the program is active again";
+    auto losses = [&] {
+        const auto lines = desktop_test::ReadLines(errors);
+        return std::count(lines.begin(), lines.end(), lost);
+    };
+    for (int i = 0; i < 250 && losses() == 0; ++i) Sleep(20);
+    ASSERT_GE(losses(), 1) << Dump();
+    // The output opens beside start-up and may be lost before the window
+    // has its first activation, which tries once more.
+    Sleep(2000);
+    const auto settled = losses();
+    EXPECT_LE(settled, 2) << Dump();
+
+    // Silent, and everything else as ever: the main screen, a sticker peeled
+    // and stuck (its sounds go nowhere).
+    Xdotool("key Return");
+    Sleep(1000);
+    Xdotool("mousemove 45 139 click 1");
+    Sleep(300);
+    Xdotool("mousemove 500 400");
+    Sleep(300);
+    Xdotool("click 1");
+    Sleep(1500);
+    EXPECT_EQ(losses(), settled) << "tried again without an activation\n" << Dump();
+
+    // Away and back: tried again.
+    Xdotool("windowfocus " + std::to_string(otherWindow));
+    Sleep(1000);
+    Xdotool("windowfocus " + std::to_string(window));
+    for (int i = 0; i < 250 && losses() <= settled; ++i) Sleep(20);
+    EXPECT_EQ(losses(), settled + 1) << Dump();
+
+    Xdotool("key alt+F4");
+    int code = -1;
+    ASSERT_TRUE(m_program->WaitForExit(20000, &code)) << Dump();
+    EXPECT_EQ(code, 0);
+    std::error_code error;
+    EXPECT_EQ(fs::file_size(m_folder / "save3" / "page01.sav", error), 16u + 20u) << error.message();
+}
+
 }  // namespace
 #endif

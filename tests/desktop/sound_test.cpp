@@ -1,7 +1,8 @@
 // The sdl backend's sound output without a display: a wave replaces the one
 // still playing, a broken wave plays nothing, a machine without sound
-// hardware still gets a (silent) device, and the synthesizer's music and the
-// effects are mixed in the one stream (captured by SDL's disk driver).
+// hardware still gets a (silent) device, the synthesizer's music and the
+// effects are mixed in the one stream (captured by SDL's disk driver), and a
+// device that fails is closed and opened again at the next activation.
 #include "platform/mmsystem.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/synth.h"
@@ -192,6 +193,60 @@ TEST_F(SdlCapture, MusicAndEffectsPlayMixedInOneStreamAndAnEffectLeavesTheMusicP
     EXPECT_GT(mixed, music + 1000.0);   // the square wave's level is 0x2000
     EXPECT_GT(musicAfter, 0.5 * music);
     EXPECT_LT(silenceAfter, 1.0);
+}
+
+// The device SDL reports lost, as the backend's event loop would see it.
+SDL_AudioDeviceID WaitForLostDevice(int ms)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture) return e.adevice.which;
+        Wait(10);
+    }
+    return 0;
+}
+
+TEST_F(SdlCapture, ALostDeviceLeavesTheProgramSilentUntilTheNextActivationOpensItAgain)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    // A file that takes nothing: the driver's first full buffer fails.
+    setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+    const auto wave = Wave(2000);
+    plat::sdl::PlayWave(wave.data(), wave.size());
+    ASSERT_TRUE(plat::sdl::AudioDeviceOpen());
+    const SDL_AudioDeviceID lost = WaitForLostDevice(5000);
+    ASSERT_NE(lost, 0u) << "SDL reported no lost device";
+    plat::sdl::AudioDeviceLost(lost);
+    EXPECT_FALSE(plat::sdl::AudioDeviceOpen());
+    // Silent: effects and beeps go nowhere, and nothing waits for a device.
+    plat::sdl::PlayWave(wave.data(), wave.size());
+    plat::sdl::Beep(0);
+    EXPECT_EQ(plat::sdl::QueuedAudioBytes(), 0u);
+    EXPECT_FALSE(plat::sdl::AudioDeviceOpen());
+
+    // The output works again by the next activation.
+    setenv("SDL_DISKAUDIOFILE", m_path.c_str(), 1);
+    plat::sdl::RetryLostAudio();
+    ASSERT_TRUE(plat::sdl::AudioDeviceOpen());
+    plat::sdl::PlayWave(wave.data(), wave.size());
+    EXPECT_GT(plat::sdl::QueuedAudioBytes(), DeviceBytes(1000));
+    Wait(600);
+    plat::sdl::CloseAudio();
+    const auto capture = testsupport::ReadBytes(m_path);
+    EXPECT_GT(Loudness(capture, 0, 400), 1000.0);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(SdlCapture, AnotherDevicesLossLeavesTheOutputPlaying)
+{
+    const auto wave = Wave(2000);
+    plat::sdl::PlayWave(wave.data(), wave.size());
+    ASSERT_TRUE(plat::sdl::AudioDeviceOpen());
+    plat::sdl::AudioDeviceLost(0);
+    plat::sdl::AudioDeviceLost(12345);
+    EXPECT_TRUE(plat::sdl::AudioDeviceOpen());
+    EXPECT_GT(plat::sdl::QueuedAudioBytes(), DeviceBytes(1000));
 }
 
 TEST(SdlSynthesizer, WithoutASoundfontTheMusicIsSilentAndEverythingRunsOn)

@@ -8,6 +8,10 @@
 #include <fstream>
 #include <thread>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -67,6 +71,70 @@ void EndProcess(pid_t* pid)
     kill(*pid, SIGKILL);
     waitpid(*pid, nullptr, 0);
     *pid = -1;
+}
+
+// Waits (up to ms) for an event of that type on that window; false when none came.
+bool WaitForXEvent(Display* display, ::Window window, int type, XEvent* event, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (XCheckTypedWindowEvent(display, window, type, event)) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{ConnectionNumber(display), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(left.count()));
+        XEventsQueued(display, QueuedAfterReading);
+    }
+}
+
+// Asks the window manager for the frame a new window would get (it answers
+// by setting the window's _NET_FRAME_EXTENTS).
+void AskForFrameExtents(Display* display, ::Window window)
+{
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(display);
+}
+
+// The X server gives its core keyboard the key map of the device that typed
+// last, and tells every client the map changed when another device types: the
+// first key xdotool types (through the XTEST device) makes the window manager
+// drop all its key bindings and grab them again, and a shortcut typed while it
+// does reaches the focused window instead. So a Shift is typed through XTEST
+// here, before any test types, and then the window manager is asked for the
+// frame a new window would get: it answers after handling what came before
+// the question, the map change among it, so with its bindings grabbed again.
+// While it still starts it may leave a question unanswered, which is then
+// asked again.
+bool SettleWindowManagerKeys(const std::string& name)
+{
+    Display* display = XOpenDisplay(name.c_str());
+    if (!display) return false;
+    int event = 0, error = 0, major = 0, minor = 0;
+    bool settled = false;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    if (shift && XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, shift, False, CurrentTime);
+        const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display, window, PropertyChangeMask);
+        const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+        constexpr int kAskEveryMs = 100;
+        for (int waited = 0; !settled && waited < 10000; waited += kAskEveryMs) {
+            AskForFrameExtents(display, window);
+            XEvent answer;
+            while (!settled && WaitForXEvent(display, window, PropertyNotify, &answer, kAskEveryMs))
+                settled = answer.xproperty.atom == extents;
+        }
+        XDestroyWindow(display, window);
+    }
+    XCloseDisplay(display);
+    return settled;
 }
 
 }  // namespace
@@ -132,9 +200,11 @@ bool XSession::Start(bool windowManager, int width, int height)
     setenv("DISPLAY", m_display.c_str(), 1);
     if (windowManager) {
         m_manager = Spawn({"openbox"});
-        // Ready once it has claimed the screen's window-manager selection.
+        // Ready once it has claimed the screen's window-manager selection and
+        // has its key bindings for the keyboard the tests type on.
         for (int i = 0; i < 500; ++i) {
-            if (Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0) return true;
+            if (Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0)
+                return SettleWindowManagerKeys(m_display);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
@@ -158,6 +228,17 @@ std::string XSession::Output(const std::string& command) const
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
     pclose(pipe);
     return out;
+}
+
+bool XSession::KeyboardGrabbedByAClient() const
+{
+    Display* display = XOpenDisplay(m_display.c_str());
+    if (!display) return false;
+    const int status =
+        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+    XCloseDisplay(display);
+    return status == AlreadyGrabbed;
 }
 
 bool XSession::Screenshot(std::vector<uint8_t>* rgb) const

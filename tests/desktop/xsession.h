@@ -22,7 +22,8 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     // Starts Xvfb on a free display (it picks the number itself) and points
-    // DISPLAY at it; with a window manager, openbox too.
+    // DISPLAY at it; with a window manager, openbox too, ready for the
+    // shortcuts xdotool types.
     bool Start(bool windowManager = false, int width = 1280, int height = 1024);
     const std::string& display() const { return m_display; }
     // The X server (and the window manager) killed outright, as a crashed
@@ -33,6 +34,10 @@ public:
     int Run(const std::string& command) const;
     // Runs a command line and returns what it printed.
     std::string Output(const std::string& command) const;
+
+    // Whether some client holds the keyboard with an active grab: one asked
+    // for here is refused then (and one granted is let go at once).
+    bool KeyboardGrabbedByAClient() const;
 
     // The whole screen, 3 bytes (red, green, blue) per pixel, top row first.
     bool Screenshot(std::vector<uint8_t>* rgb) const;

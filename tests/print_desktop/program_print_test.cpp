@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <ostream>
 #include <thread>
 
 #ifdef PLUMWIK_PROGRAM_PATH
@@ -68,6 +69,32 @@ protected:
     std::string Dump() const { return desktop_test::ProgramErrorDump(m_folder.string()); }
     void Xdotool(const std::string& arguments) { desktop_test::Xdotool(m_x, arguments); }
 
+    // Past the title screen, with a sticker placed on the page.
+    void StartAndPlaceASticker()
+    {
+        const unsigned long window = WaitForWindow(kTitle);
+        ASSERT_NE(window, 0u) << Dump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Xdotool("windowfocus " + std::to_string(window));
+        Xdotool("key Return");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Sticker button 1 of category 1, then a click on the page.
+        Xdotool("mousemove 45 139 click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Xdotool("mousemove 500 400");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Xdotool("click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+
+    // The stickers in the first page's file; -1 when there is none.
+    int SavedStickers() const
+    {
+        std::error_code error;
+        const auto size = fs::file_size(m_folder / "save3" / "page01.sav", error);
+        return error ? -1 : static_cast<int>((size - 16) / 20);
+    }
+
     PrivateCups m_cups;
     TempRuntimeFolder m_runtime;
     XSession m_x;
@@ -78,19 +105,7 @@ protected:
 TEST_F(ProgramPrintOnDesktop, ThePageOnScreenComesOutOfTheDefaultQueueFramedAndCentred)
 {
     ProgramProcess program(m_folder);
-    const unsigned long window = WaitForWindow(kTitle);
-    ASSERT_NE(window, 0u) << Dump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Xdotool("windowfocus " + std::to_string(window));
-    Xdotool("key Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // Sticker button 1 of category 1, then a click on the page.
-    Xdotool("mousemove 45 139 click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Xdotool("mousemove 500 400");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Xdotool("click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(StartAndPlaceASticker());
     std::vector<uint8_t> screen;
     ASSERT_TRUE(m_x.Screenshot(&screen));
 
@@ -161,6 +176,118 @@ TEST_F(ProgramPrintOnDesktop, ThePageOnScreenComesOutOfTheDefaultQueueFramedAndC
     ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
     EXPECT_EQ(code, 0);
 }
+
+// The end request of the desktop (SIGTERM at log-out) while the print
+// dialog stands: the dialog counts as cancelled and the program closes in
+// order, the page kept, nothing printed.
+TEST_F(ProgramPrintOnDesktop, AnEndRequestWhileTheDialogStandsClosesTheProgramInOrder)
+{
+    ProgramProcess program(m_folder);
+    ASSERT_NO_FATAL_FAILURE(StartAndPlaceASticker());
+    Xdotool("key P");
+    ASSERT_NE(WaitForWindow("Print"), 0u) << Dump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    program.Signal(SIGTERM);
+    int code = -1;
+    ASSERT_TRUE(program.WaitForExit(kWait, &code)) << "the program did not end\n" << Dump();
+    EXPECT_EQ(code, 0) << Dump();
+    EXPECT_EQ(SavedStickers(), 1);
+    EXPECT_TRUE(QueueJobs().empty());
+}
+
+// The print system goes away before the print key or while the dialog
+// stands (its server stopped, or the default queue removed): the program runs
+// on, the page is kept, and the screen shows the page as it was.
+enum class PrintLoss { ServerStoppedBeforeThePrintKey, ServerStoppedWhileTheDialogStands, QueueRemovedWhileTheDialogStands };
+
+const char* NameOf(PrintLoss loss)
+{
+    switch (loss) {
+    case PrintLoss::ServerStoppedBeforeThePrintKey: return "ServerStoppedBeforeThePrintKey";
+    case PrintLoss::ServerStoppedWhileTheDialogStands: return "ServerStoppedWhileTheDialogStands";
+    default: return "QueueRemovedWhileTheDialogStands";
+    }
+}
+
+// Test names and failures show the case by its name.
+void PrintTo(PrintLoss loss, std::ostream* out)
+{
+    *out << NameOf(loss);
+}
+
+class ProgramPrintSystemLoss : public ProgramPrintOnDesktop, public ::testing::WithParamInterface<PrintLoss> {
+protected:
+    void Lose()
+    {
+        if (GetParam() == PrintLoss::QueueRemovedWhileTheDialogStands)
+            ASSERT_EQ(std::system((std::string("lpadmin -x ") + kPdfQueue).c_str()), 0);
+        else
+            m_cups.Stop();
+    }
+
+    // The number of screen pixels of the page area that differ from before,
+    // once the screen has settled.
+    int SettledDifference(const std::vector<uint8_t>& before)
+    {
+        int differing = -1;
+        for (int attempt = 0; attempt < 50 && differing != 0; ++attempt) {
+            std::vector<uint8_t> now;
+            if (!m_x.Screenshot(&now)) return -1;
+            differing = 0;
+            for (int y = kPageTop; y < kPageTop + kPageHeight; y += 4)
+                for (int x = kPageLeft; x < kPageLeft + kPageWidth; x += 4)
+                    if (m_x.PixelAt(now, x, y) != m_x.PixelAt(before, x, y)) ++differing;
+            if (differing) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return differing;
+    }
+};
+
+TEST_P(ProgramPrintSystemLoss, TheProgramRunsOnWithThePageKeptAndTheScreenAsItWas)
+{
+    ProgramProcess program(m_folder);
+    ASSERT_NO_FATAL_FAILURE(StartAndPlaceASticker());
+    std::vector<uint8_t> screen;
+    ASSERT_TRUE(m_x.Screenshot(&screen));
+    if (GetParam() == PrintLoss::ServerStoppedBeforeThePrintKey) ASSERT_NO_FATAL_FAILURE(Lose());
+    Xdotool("key P");
+    if (GetParam() != PrintLoss::ServerStoppedBeforeThePrintKey) {
+        ASSERT_NE(WaitForWindow("Print"), 0u) << Dump();
+        // Once the dialog has found the queues and chosen the default.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_NO_FATAL_FAILURE(Lose());
+        // Print with what the dialog still shows; once the dialog no longer
+        // takes that, cancel.
+        for (int attempt = 0; attempt < 20 && m_x.FindWindow("Print"); ++attempt) {
+            m_x.Run(attempt < 10 ? "xdotool key Return" : "xdotool key Escape");
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        ASSERT_EQ(m_x.FindWindow("Print"), 0u) << "the dialog stayed\n" << Dump();
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(m_x.FindWindow("Print"), 0u);
+    }
+    EXPECT_EQ(SettledDifference(screen), 0);
+    int code = -1;
+    EXPECT_FALSE(program.WaitForExit(0, &code)) << "the program ended (" << code << ")\n" << Dump();
+    EXPECT_EQ(SavedStickers(), 1);
+
+    // The page goes on as before: the next page and back, the sticker still there.
+    Xdotool("key Next");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool("key Prior");
+    EXPECT_EQ(SettledDifference(screen), 0);
+    Xdotool("key alt+F4");
+    ASSERT_TRUE(program.WaitForExit(kWait, &code)) << Dump();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(SavedStickers(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintSystem, ProgramPrintSystemLoss,
+                         ::testing::Values(PrintLoss::ServerStoppedBeforeThePrintKey,
+                                           PrintLoss::ServerStoppedWhileTheDialogStands,
+                                           PrintLoss::QueueRemovedWhileTheDialogStands),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace
 

@@ -72,7 +72,10 @@ public:
 
     bool Dialog(PrintDialogRequest* request) override { return AnswerPrintDialog(request); }
 
-    bool StartDocument(const std::string&) override { return P().failure != PrintFailure::StartDoc; }
+    bool StartDocument(const PrinterSettings&, const std::string&) override
+    {
+        return P().failure != PrintFailure::StartDoc;
+    }
     bool StartSheet() override { return P().failure != PrintFailure::StartPage; }
     bool EndSheet() override { return P().failure != PrintFailure::EndPage; }
 

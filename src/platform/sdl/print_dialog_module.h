@@ -1,7 +1,7 @@
 // The desktop's print dialog lives in a module of its own, loaded the first
 // time a print dialog is asked for: the program neither links the toolkit
-// nor pays for starting it unless someone prints. This is the module's one
-// entry point, in plain C so that either side can be built alone.
+// nor pays for starting it unless someone prints. These are the module's
+// entry points, in plain C so that either side can be built alone.
 #pragma once
 
 #ifdef __cplusplus
@@ -10,6 +10,7 @@ extern "C" {
 
 #define PLUMWIK_PRINT_DIALOG_VERSION 1
 #define PLUMWIK_PRINT_DIALOG_ENTRY "plumwik_print_dialog"
+#define PLUMWIK_PRINT_DIALOG_CANCEL_ENTRY "plumwik_print_dialog_cancel"
 
 struct PlumwikPrintChoice {
     int version;                 // PLUMWIK_PRINT_DIALOG_VERSION
@@ -28,6 +29,9 @@ struct PlumwikPrintChoice {
 // 1: the user chose Print (the choice is filled in); 0: cancelled; -1: no
 // dialog could be shown (no display, toolkit failed to start).
 typedef int (*PlumwikPrintDialogFunction)(struct PlumwikPrintChoice* choice);
+// Cancels the dialog standing (when one does) as if the user had; safe to
+// call from any thread, any number of times.
+typedef void (*PlumwikPrintDialogCancelFunction)(void);
 
 #ifdef __cplusplus
 }

@@ -5,7 +5,8 @@
 //
 // Machines without sound hardware have a driver that starts but no device
 // that opens; then the device is opened on SDL's silent driver, so the
-// program runs on exactly as with sound.
+// program runs on exactly as with sound. A device that fails later is closed
+// and opened again at the next activation.
 #include "platform/msgbox.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sound_mix.h"
@@ -38,6 +39,7 @@ std::thread g_opener;
 SDL_AudioDeviceID g_device = 0;
 bool g_audioTried = false;      // opening failed for good: stay silent without retrying
 bool g_startedAudio = false;    // we started SDL's audio subsystem
+bool g_deviceLost = false;      // the device failed: silent until the next activation
 
 // The effect playing and the name being said, in the device's format
 // (16-bit stereo); the callback reads them with the device locked, and they
@@ -217,6 +219,28 @@ uint32_t QueuedAudioBytes()
     return static_cast<uint32_t>(left * sizeof(int16_t));
 }
 
+void AudioDeviceLost(SDL_AudioDeviceID device)
+{
+    std::lock_guard<std::mutex> lock(g_openLock);
+    if (device == 0 || device != g_device) return;
+    // SDL feeds a lost device silence; closing it ends its thread.
+    SDL_CloseAudioDevice(g_device);
+    g_device = 0;
+    g_effect = {};
+    g_voice = {};
+    g_deviceLost = true;
+    std::fprintf(stderr, "plumwik: the sound output was lost; silent until the program is active again\n");
+}
+
+void RetryLostAudio()
+{
+    std::lock_guard<std::mutex> lock(g_openLock);
+    if (!g_deviceLost || g_opening) return;
+    g_deviceLost = false;
+    g_audioTried = false;
+    OpenLocked();
+}
+
 void CloseAudio()
 {
     if (g_opener.joinable()) g_opener.join();
@@ -226,6 +250,7 @@ void CloseAudio()
     g_effect = {};
     g_voice = {};
     g_audioTried = false;
+    g_deviceLost = false;
     if (g_startedAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_startedAudio = false;
 }

@@ -475,6 +475,7 @@ bool ReportActive(int active, Event* out)
 {
     if (g_state.lastActive == active) return false;
     g_state.lastActive = active;
+    if (active) RetryLostAudio();
     out->kind = EventKind::Activate;
     out->active = active;
     return true;
@@ -631,6 +632,9 @@ bool Translate(const SDL_Event& e, Event* out)
         default:
             return false;
         }
+    case SDL_AUDIODEVICEREMOVED:
+        if (!e.adevice.iscapture) AudioDeviceLost(e.adevice.which);
+        return false;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         // The texture's pixels are gone; the core's screen image still has

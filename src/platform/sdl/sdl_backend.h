@@ -16,5 +16,10 @@ void SetSdlWindowed(bool windowed);
 // The parent's keyboard grab (sdl_keyboard_grab.cpp): while full screen and
 // in front, the program takes the whole keyboard from the desktop.
 void SetSdlKeyboardGrab(bool grab);
+// For a program that ends when the backend stops: SIGTERM and SIGINT are
+// ignored from the backend's stop on, so an end request that comes while the
+// program is closing anyway cannot cut the close short or change its exit
+// status. (Otherwise the dispositions from before the start come back.)
+void IgnoreEndSignalsAfterSdlStop();
 
 }  // namespace plat

@@ -97,6 +97,11 @@ void CloseAudio();
 // still to play (in the device's format, 44.1 kHz 16-bit stereo).
 bool AudioDeviceOpen();
 uint32_t QueuedAudioBytes();
+// A device SDL reports lost (its driver failed: the sound server went, the
+// headset was pulled): closed, and the program goes on silently. When the
+// program is next activated the output is opened again.
+void AudioDeviceLost(SDL_AudioDeviceID device);
+void RetryLostAudio();
 int MessageBox(const char* text, const char* caption, UINT type);
 // After a box of the active program: a focus loss that arrives while the
 // desktop's focus settles is not reported; once it has settled, the window's
@@ -123,5 +128,9 @@ bool EndWasRequested();
 // already (show none); BoxClosed is true when the end request took the box.
 bool BoxOpening();
 bool BoxClosed();
+// The same around a dialog run in this process (the desktop's print dialog,
+// closed with BoxClosed): an end request calls cancel, from another thread,
+// until the dialog is gone.
+bool InProcessDialogOpening(void (*cancel)());
 
 }  // namespace plat::sdl

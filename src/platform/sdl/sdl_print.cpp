@@ -48,6 +48,9 @@ std::string BuildTreeModule(const std::string& folder)
     }
 }
 
+// Set while the print dialog stands, so that an end request can cancel it.
+PlumwikPrintDialogCancelFunction g_cancelDialog = nullptr;
+
 // Where the install puts it (<prefix>/lib/plumwik beside <prefix>/bin, or
 // the package's <prefix>/lib/<multiarch>/plumwik beside <prefix>/games),
 // beside the program, and where a build put it, the last only when no
@@ -77,6 +80,8 @@ PlumwikPrintDialogFunction LoadDialog()
             continue;
         }
         function = reinterpret_cast<PlumwikPrintDialogFunction>(dlsym(module, PLUMWIK_PRINT_DIALOG_ENTRY));
+        g_cancelDialog =
+            reinterpret_cast<PlumwikPrintDialogCancelFunction>(dlsym(module, PLUMWIK_PRINT_DIALOG_CANCEL_ENTRY));
         if (function) break;
         dlclose(module);
     }
@@ -142,10 +147,14 @@ bool PrintDialog(PrintDialogRequest* request)
     if (!show) return false;
     State& state = TheState();
     PlumwikPrintChoice choice = ChoiceFrom(*request);
+    // The program is being ended: no dialog is shown, and one standing is
+    // cancelled.
+    if (!InProcessDialogOpening(g_cancelDialog)) return false;
     // The pointer must be free to reach the dialog.
     if (state.window) SDL_SetWindowMouseRect(state.window, nullptr);
     const bool wasActive = state.lastActive == 1;
     const int answer = show(&choice);
+    const bool ended = BoxClosed();
     if (state.window && state.haveClip) ApplyClip();
     if (state.window && state.shown) Focus();
     if (wasActive) {
@@ -155,7 +164,7 @@ bool PrintDialog(PrintDialogRequest* request)
     // Where the dialog stood the window shows the page again.
     Redraw();
     if (answer < 0) std::fprintf(stderr, "print dialog: the desktop's print dialog could not be shown\n");
-    if (answer != 1) return false;
+    if (ended || answer != 1) return false;
     TakeChoice(choice, request);
     return true;
 }

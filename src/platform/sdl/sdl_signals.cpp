@@ -4,8 +4,10 @@
 // moment never sees (SDL shows the box from a child process and waits for
 // it), so the box would stay until someone answers it. Here the signals are
 // taken by a handler that only writes to a pipe; a thread of their own reads
-// it, queues the quit event and, while a box stands, ends the box's process,
-// so the box counts as cancelled and the program closes in order.
+// it, queues the quit event and, while a box stands, ends the box's process
+// (or cancels the print dialog, which runs in this process), so the box
+// counts as cancelled and the program closes in order.
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
 
 #include <atomic>
@@ -34,7 +36,10 @@ std::atomic<bool> g_installed{false};
 std::atomic<bool> g_boxOpen{false};
 std::atomic<bool> g_endRequested{false};
 std::atomic<bool> g_boxEnded{false};
+// Set while the standing box is a dialog of this process, not a child process.
+std::atomic<void (*)()> g_cancelDialog{nullptr};
 struct sigaction g_previous[kEndSignalCount];
+std::atomic<bool> g_ignoreAfterRemoval{false};
 
 void OnEndSignal(int)
 {
@@ -85,7 +90,8 @@ void WatchEndSignals()
         PushEndRequest();
         // The box may be on its way up still: keep at it until it is gone.
         while (g_boxOpen) {
-            EndBoxProcesses();
+            if (void (*cancel)() = g_cancelDialog.load()) cancel();
+            else EndBoxProcesses();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
@@ -114,7 +120,10 @@ void InstallEndSignals()
 void RemoveEndSignals()
 {
     if (!g_installed.exchange(false)) return;
-    for (int i = 0; i < kEndSignalCount; ++i) sigaction(kEndSignals[i], &g_previous[i], nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (int i = 0; i < kEndSignalCount; ++i) sigaction(kEndSignals[i], g_ignoreAfterRemoval ? &ignore : &g_previous[i], nullptr);
 }
 
 bool EndWasRequested()
@@ -124,6 +133,7 @@ bool EndWasRequested()
 
 bool BoxOpening()
 {
+    g_cancelDialog = nullptr;
     g_boxEnded = false;
     g_boxOpen = true;
     if (!g_endRequested) return true;
@@ -134,7 +144,28 @@ bool BoxOpening()
 bool BoxClosed()
 {
     g_boxOpen = false;
+    g_cancelDialog = nullptr;
     return g_boxEnded.exchange(false) || g_endRequested;
 }
 
+bool InProcessDialogOpening(void (*cancel)())
+{
+    g_cancelDialog = cancel;
+    g_boxEnded = false;
+    g_boxOpen = true;
+    if (!g_endRequested) return true;
+    g_boxOpen = false;
+    g_cancelDialog = nullptr;
+    return false;
+}
+
 }  // namespace plat::sdl
+
+namespace plat {
+
+void IgnoreEndSignalsAfterSdlStop()
+{
+    sdl::g_ignoreAfterRemoval = true;
+}
+
+}  // namespace plat

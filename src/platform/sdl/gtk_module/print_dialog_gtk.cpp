@@ -13,6 +13,7 @@ namespace {
 
 bool g_started = false;
 bool g_failed = false;
+GtkWidget* g_standing = nullptr;   // the dialog being run; the toolkit's thread only
 
 bool StartToolkit(bool onlyPrintSystem)
 {
@@ -95,6 +96,12 @@ void ReadChoice(GtkPrintUnixDialog* dialog, PlumwikPrintChoice* c)
     }
 }
 
+gboolean CancelStanding(gpointer)
+{
+    if (g_standing) gtk_dialog_response(GTK_DIALOG(g_standing), GTK_RESPONSE_CANCEL);
+    return G_SOURCE_REMOVE;
+}
+
 // Lets the closed dialog's window go before the program draws again.
 void Settle()
 {
@@ -131,10 +138,18 @@ extern "C" __attribute__((visibility("default"))) int plumwik_print_dialog(Plumw
     StandOver(widget, c->parentWindow);
     gtk_window_present(GTK_WINDOW(widget));
 
+    g_standing = widget;
     const int response = gtk_dialog_run(GTK_DIALOG(widget));
+    g_standing = nullptr;
     const bool chosen = response == GTK_RESPONSE_OK;
     if (chosen) ReadChoice(dialog, c);
     gtk_widget_destroy(widget);
     Settle();
     return chosen ? 1 : 0;
+}
+
+// The toolkit's own loop answers it: the dialog is only touched on its thread.
+extern "C" __attribute__((visibility("default"))) void plumwik_print_dialog_cancel()
+{
+    g_idle_add(CancelStanding, nullptr);
 }
