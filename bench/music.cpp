@@ -6,6 +6,7 @@
 #include "audio/midi_sequencer.h"
 #include "platform/mmsystem.h"
 #include "platform/multimedia_testing.h"
+#include "platform/sound_mix.h"
 #include "platform/synth.h"
 
 #include <algorithm>
@@ -91,6 +92,10 @@ int main(int argc, char** argv)
     const bool synthReady = plat::synth::WaitUntilLoaded();
     const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
 
+    // The sound output's mix, in the device's blocks; the song's messages go to it.
+    constexpr size_t kBlock = 1024;
+    plat::sound::Mix mix(kBlock);
+    plat::sound::SetProgramMix(&mix, nullptr);
     HMIDIOUT out = nullptr;
     midiOutOpen(&out, 0, 0, 0, CALLBACK_NULL);
     MIDI_PLAYER player;
@@ -98,16 +103,16 @@ int main(int argc, char** argv)
     StartSong(player, song.c_str());
     const bool playing = player.trackCount > 0;
 
-    // The sound output's pace: 512 frames at 44.1 kHz every 11.6 ms.
+    // The sound output's pace: 1024 frames at 44.1 kHz every 23.2 ms.
     std::atomic<bool> stop{false};
     double renderCpu = 0;
     std::thread render([&] {
-        std::vector<int16_t> buffer(512 * 2);
+        std::vector<int16_t> buffer(kBlock * 2);
         const double start = ThreadSeconds();
         auto next = Clock::now();
         while (!stop) {
-            plat::synth::Render(buffer.data(), 512);
-            next += std::chrono::microseconds(512 * 1000000 / plat::synth::kSampleRate);
+            mix.Render(buffer.data(), kBlock);
+            next += std::chrono::microseconds(kBlock * 1000000 / plat::sound::kRate);
             std::this_thread::sleep_until(next);
         }
         renderCpu = ThreadSeconds() - start;
@@ -132,6 +137,7 @@ int main(int argc, char** argv)
     render.join();
     StopPlayback(player);
     midiOutClose(out);
+    plat::sound::SetProgramMix(nullptr, nullptr);
 
     // Only the ticks of the measured span.
     ours.count = std::min<size_t>(ours.count, size_t(seconds) * 1000);

@@ -8,10 +8,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 cd "$PLUMWIK_BUILD"
 ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE desktop
 # The desktop tests (real X servers, window managers, SDL's message boxes)
-# after the rest, so the machine is not loaded by other tests meanwhile; one
-# that fails on a stretched timing is tried up to twice more, while a real
-# fault fails every try.
-ctest --output-on-failure -j "$(nproc)" --timeout 600 -L desktop --repeat until-pass:3
+# after the rest, so the machine is not loaded by other tests meanwhile. Each
+# runs once: a test that fails now and then is a fault to find.
+ctest --output-on-failure -j "$(nproc)" --timeout 600 -L desktop
 
 # The music's threads under ThreadSanitizer: a build folder of its own holding
 # only the library and the audio race tests, instrumented.

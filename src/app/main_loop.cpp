@@ -16,6 +16,17 @@ void SetIdleRedraw(IdleRedrawFunction redraw)
     g_idleRedraw = redraw;
 }
 
+namespace {
+
+// The idle turn's redraw: only while active and running.
+bool RedrewStalePage()
+{
+    return g_appActive && AppState == Running && g_pPageWindow && g_idleRedraw &&
+           g_idleRedraw(g_pPageWindow->getHWnd());
+}
+
+}  // namespace
+
 int RunMainLoop()
 {
     MSG msg{};
@@ -24,11 +35,11 @@ int RunMainLoop()
             if (!GetMessageA(&msg, nullptr, 0, 0)) break;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
-        } else if (g_appActive) {
-            if (AppState == Running && g_pPageWindow && g_idleRedraw) g_idleRedraw(g_pPageWindow->getHWnd());
+        } else if (RedrewStalePage()) {
             Sleep(10);
         } else {
-            // Another application is active: no redraw, no processor time.
+            // Nothing to show, or another application is active: no
+            // processor time until the next message.
             WaitMessage();
         }
     }

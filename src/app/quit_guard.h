@@ -18,6 +18,8 @@ public:
     bool AllowsQuitCommand() const;
     // From the idle loop: quits once the door or Q has been held long enough.
     void Poll(HWND mainWindow);
+    // A hold is being timed: Poll has to come again soon.
+    bool Timing() const { return m_timing; }
     // The program left the foreground: a hold in progress ends.
     void Cancel();
 

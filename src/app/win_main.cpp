@@ -44,11 +44,14 @@ bool StartProgramBackend()
 }
 
 // The idle turn while the page is shown: its stale rectangles, and a quit
-// held for long enough.
-void RedrawPage(HWND pageWindow)
+// held for long enough. A hold being timed sends no message of its own, so
+// it keeps the idle turns coming as a redraw does.
+bool RedrawPage(HWND pageWindow)
 {
-    g_animView.Redraw(pageWindow);
-    if (g_pApplication) g_quitGuard.Poll(g_pApplication->getHWnd());
+    const bool redrew = g_animView.RedrawIfStale(pageWindow);
+    if (!g_pApplication) return redrew;
+    g_quitGuard.Poll(g_pApplication->getHWnd());
+    return redrew || g_quitGuard.Timing();
 }
 
 // The title with its start button is painted before the first page is read

@@ -56,6 +56,9 @@ struct MIDI_PLAYER {
     UINT timerId = 0;
     int32_t deviceNumber = 0;            // -1 for the system's MIDI mapper
     const char* fileName = nullptr;      // the song's path; the caller keeps the text alive
+    // Timer periods the next Tick stands for: the timer sleeps through the
+    // periods in which no event falls due.
+    int32_t periodsPerTick = 1;
 
     // Keeps the timer thread's Tick (and the restart it makes at the end of
     // the song) apart from StartSong, StopPlayback and the closing on the

@@ -22,8 +22,10 @@
 #include "audio/midi_sequencer.h"
 
 #include "platform/mmsystem.h"
+#include "platform/multimedia.h"
 #include "platform/system.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -138,8 +140,11 @@ double Step(const MIDI_PLAYER& player)
     return 1000.0 * player.timerPeriod * player.division / player.tempo;
 }
 
-// Advances one track by one timer period; false once it has ended.
-bool AdvanceTrack(MIDI_PLAYER& player, MIDI_TRACK& track)
+// Advances one track by the periods of this tick: `skipped` periods in which
+// nothing fell due, at skippedStep (the tempo cannot have changed in them),
+// then the tick's own period at the tempo in force now. The countdown is the
+// same, step for step, as one tick per period; false once it has ended.
+bool AdvanceTrack(MIDI_PLAYER& player, MIDI_TRACK& track, int32_t skipped, double skippedStep)
 {
     if (!track.started) {
         track.wait = 0.0;
@@ -149,6 +154,7 @@ bool AdvanceTrack(MIDI_PLAYER& player, MIDI_TRACK& track)
             return false;
         }
     } else {
+        for (int32_t i = 0; i < skipped; ++i) track.wait -= skippedStep;
         track.wait -= Step(player);
     }
     while (track.wait <= 0.0) {
@@ -158,6 +164,32 @@ bool AdvanceTrack(MIDI_PLAYER& player, MIDI_TRACK& track)
         }
     }
     return true;
+}
+
+// The longest sleep between two ticks, in periods: a song that never moves
+// (division 0) or waits long still ticks now and then.
+constexpr int32_t kMaxPeriodsPerTick = 1000;
+
+// Periods from this tick to the one in which the earliest live track's next
+// event falls due, counted down exactly as the ticks will count.
+int32_t PeriodsUntilDue(const MIDI_PLAYER& player)
+{
+    const double step = Step(player);
+    int32_t soonest = kMaxPeriodsPerTick;
+    for (int i = 0; i < player.trackCount; ++i) {
+        const MIDI_TRACK& track = player.tracks[i];
+        if (track.ended) continue;
+        if (!track.started) return 1;
+        double wait = track.wait;
+        int32_t periods = 0;
+        while (periods < soonest) {
+            ++periods;
+            wait -= step;
+            if (wait <= 0.0) break;
+        }
+        soonest = std::min(soonest, periods);
+    }
+    return soonest;
 }
 
 void TakeSong(MIDI_PLAYER& player, MIDI_PLAYER& song)
@@ -181,6 +213,7 @@ void ResetSong(MIDI_PLAYER& player)
         t.ended = 0;
         t.wait = 0.0;
     }
+    player.periodsPerTick = 1;
 }
 
 UINT FinestPeriod()
@@ -234,13 +267,22 @@ void CALLBACK Tick(UINT timerId, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
     MIDI_PLAYER& player = *reinterpret_cast<MIDI_PLAYER*>(user);
     std::lock_guard<PlayerLock> guard(player.lock);
     if (!Wanted(player, timerId)) return;
+    const int32_t skipped = player.periodsPerTick - 1;
+    const double skippedStep = Step(player);
     int live = 0;
     for (int i = 0; i < player.trackCount; ++i) {
         MIDI_TRACK& track = player.tracks[i];
         if (track.ended) continue;
-        if (AdvanceTrack(player, track)) ++live;
+        if (AdvanceTrack(player, track, skipped, skippedStep)) ++live;
     }
-    if (live == 0) RestartAtEnd(player);
+    if (live == 0) {
+        RestartAtEnd(player);
+        return;
+    }
+    // Every message is still sent in the period it falls due, in the same
+    // order; the timer only sleeps through the periods in between.
+    const int32_t periods = PeriodsUntilDue(player);
+    player.periodsPerTick = plat::SkipTimerPeriods(timerId, static_cast<UINT>(periods)) ? periods : 1;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The sequencer: plays the song of a MIDI_PLAYER on its open MIDI output,
-// driven by a periodic multimedia timer at the finest period offered, and
+// driven by a periodic multimedia timer at the finest period offered (each
+// tick tells the timer how many periods it may sleep until the next event
+// falls due, so a sparse song costs few wake-ups), and
 // when every track has ended reads the song file again and plays it from the
 // start, so the music repeats until it is stopped.
 #pragma once

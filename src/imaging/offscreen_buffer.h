@@ -41,6 +41,13 @@ public:
     // Composes every stale rectangle, then copies every one to the window,
     // then forgets them.
     void Redraw(HWND window);
+    // Redraw, when anything is stale; whether anything was.
+    bool RedrawIfStale(HWND window)
+    {
+        if (m_stale.empty()) return false;
+        Redraw(window);
+        return true;
+    }
     // placement holds x, y, width and height (not right and bottom) in
     // printer pixels.
     void PrintPage(HDC printer, const RECT& placement);

@@ -1,9 +1,11 @@
-// plumwik-headless [--trace FILE] [--print-to DIR] [--speak] [--set KEY=VALUE]...
-// SCRIPT: runs the program on the headless backend, driven by a script of
-// input lines (docs/headless-script.md); with --print-to it has a test
-// printer whose sheets land in DIR as PNG files. It reads the program's
-// settings files, and its --set options over them, as the program does;
-// --speak is --set speak=on (the trace shows "speak LANG NAME").
+// plumwik-headless [--trace FILE] [--print-to DIR] [--audio-out FILE.wav] [--speak]
+// [--set KEY=VALUE]... SCRIPT: runs the program on the headless backend,
+// driven by a script of input lines (docs/headless-script.md); with
+// --print-to it has a test printer whose sheets land in DIR as PNG files;
+// with --audio-out everything it sounds is rendered on its own clock into a
+// WAV file. It reads the program's settings files, and its --set options
+// over them, as the program does; --speak is --set speak=on (the trace shows
+// "speak LANG NAME").
 #include "app/win_main.h"
 #include "audio/sticker_names.h"
 #include "platform/backend.h"
@@ -37,12 +39,24 @@ struct Arguments {
     std::string script;
     std::string trace;   // empty: none from the start
     std::string printTo; // empty: no printer
+    std::string audioOut;// empty: no recording of the sound
     std::vector<std::string> options;   // each --set's KEY=VALUE
 };
 
+// Where the option's value goes, for the options that take one; null for others.
+std::string* OptionValue(Arguments* out, const char* option)
+{
+    if (std::strcmp(option, "--trace") == 0) return &out->trace;
+    if (std::strcmp(option, "--print-to") == 0) return &out->printTo;
+    if (std::strcmp(option, "--audio-out") == 0) return &out->audioOut;
+    return nullptr;
+}
+
 bool IsOption(const char* word)
 {
-    return std::strcmp(word, "--trace") == 0 || std::strcmp(word, "--print-to") == 0 || std::strcmp(word, "--set") == 0;
+    for (const char* option : {"--trace", "--print-to", "--audio-out", "--set"})
+        if (std::strcmp(word, option) == 0) return true;
+    return false;
 }
 
 bool ParseArguments(int argc, char** argv, Arguments* out)
@@ -58,7 +72,7 @@ bool ParseArguments(int argc, char** argv, Arguments* out)
         if (std::strcmp(argv[i], "--set") == 0)
             out->options.push_back(argv[i + 1]);
         else
-            (std::strcmp(argv[i], "--trace") == 0 ? out->trace : out->printTo) = argv[i + 1];
+            *OptionValue(out, argv[i]) = argv[i + 1];
         i += 2;
     }
     if (i + 1 != argc) return false;
@@ -106,7 +120,9 @@ int main(int argc, char** argv)
 {
     Arguments arguments;
     if (!ParseArguments(argc, argv, &arguments)) {
-        std::fprintf(stderr, "usage: plumwik-headless [--trace FILE] [--print-to DIR] [--speak] [--set KEY=VALUE]... SCRIPT\n");
+        std::fprintf(stderr,
+                     "usage: plumwik-headless [--trace FILE] [--print-to DIR] [--audio-out FILE.wav] [--speak] "
+                     "[--set KEY=VALUE]... SCRIPT\n");
         return kExitBadScript;
     }
     std::string text;
@@ -132,6 +148,16 @@ int main(int argc, char** argv)
             return kExitBadScript;
         }
         plat::headless::SetTestPrinter(arguments.printTo);
+    }
+    if (!arguments.audioOut.empty()) {
+        // Found out before anything runs, as a trace file is.
+        std::FILE* probe = std::fopen(arguments.audioOut.c_str(), "wb");
+        if (!probe) {
+            std::fprintf(stderr, "%s: cannot write the sound\n", arguments.audioOut.c_str());
+            return kExitRunFailed;
+        }
+        std::fclose(probe);
+        plat::headless::RecordSound();
     }
     // Each run is a program of its own: copies in other folders (tests in
     // parallel) and a desktop copy are not "another instance".
@@ -160,6 +186,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", runner.Error().c_str());
             status = kExitRunFailed;
         }
+    }
+    if (!arguments.audioOut.empty() && !plat::headless::WriteSound(arguments.audioOut)) {
+        std::fprintf(stderr, "%s: cannot write the sound\n", arguments.audioOut.c_str());
+        status = kExitRunFailed;
     }
     plat::StopBackend();
     return status;

@@ -97,7 +97,7 @@ struct AudioOps {
     void (*SetSoundLevels)(int musicPercent, int effectsPercent);
     // Speech (platform/speech.h). AnnounceSpeech: a name about to be said,
     // for a backend that records the program (UI thread). PlayVoice: the
-    // spoken samples, interleaved 16-bit stereo at the synthesizer's rate,
+    // spoken samples, interleaved 16-bit stereo at the output's rate,
     // for the sound output (speech thread). Null: not offered.
     void (*AnnounceSpeech)(const char* language, const char* text);
     void (*PlayVoice)(const int16_t* samples, size_t count);

@@ -7,6 +7,7 @@
 #include "platform/multimedia_testing.h"
 
 #include "platform/backend.h"
+#include "platform/sound_mix.h"
 #include "platform/synth.h"
 
 #include <alsa/asoundlib.h>
@@ -126,7 +127,7 @@ void Deliver(MidiOut& m, PlatMidiOut* out, uint32_t message)
     if (backend && backend->midi && backend->midi->RecordMidi)
         backend->midi->RecordMidi(message);
     else if (out->port < 0)
-        plat::synth::Send(message);
+        plat::sound::SendToProgramMix(message);
     else
         SendToHost(m, out, message);
 }
@@ -219,7 +220,7 @@ MMRESULT midiOutReset(HMIDIOUT out)
     if (backend && backend->midi && backend->midi->RecordMidiReset) {
         backend->midi->RecordMidiReset();
     } else if (out->port < 0) {
-        plat::synth::SilenceAll();
+        plat::sound::ResetProgramMix();
     } else {
         // A port is silenced the way a cable would be: sound off, notes off,
         // sustain off on every channel.

@@ -12,6 +12,8 @@ namespace plat {
 // Timer periods begun and not yet ended; timer events not yet cancelled or run.
 int TimerPeriodsHeld();
 size_t TimerEventsPending();
+// Timer callbacks run since the program started: the timer thread's turns.
+uint64_t TimerCallbacksRun();
 // Whether the timer thread asks for a real-time priority (it does unless told
 // otherwise before its start), and whether its last start got one.
 void AskTimerRealtimePriority(bool ask);

@@ -111,7 +111,9 @@ typedef PRINTDLGA* LPPRINTDLGA;
 BOOL PrintDlgA(LPPRINTDLGA record);
 DWORD CommDlgExtendedError();
 // How many print queues the system has: 0 when no printer is installed at
-// all (or there is no print system), which no dialog can mend.
+// all (or there is no print system), which no dialog can mend;
+// kQueueCountUnknown when the print system is there but does not answer.
+constexpr int kQueueCountUnknown = -1;
 int PrintQueueCount();
 
 // Applies a device mode's orientation (and paper, when given) to a printer DC

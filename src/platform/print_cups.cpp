@@ -223,6 +223,10 @@ public:
         cups_dest_t* dests = nullptr;
         const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
         cupsFreeDests(count, dests);
+        // A print system that does not answer (stopped, unreachable) is not
+        // one without printers: the print then goes its usual way and fails
+        // there as one step. A server with no queue answers "not found".
+        if (count == 0 && cupsLastError() >= IPP_STATUS_ERROR_INTERNAL) return kQueueCountUnknown;
         return count;
     }
 

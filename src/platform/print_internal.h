@@ -62,8 +62,9 @@ public:
     virtual ~PrintHost() = default;
     // The default printer, false when there is none.
     virtual bool DefaultPrinter(PrinterSettings* out) = 0;
-    // How many print queues there are; 0 when there is none at all. A host
-    // that does not say offers the one printer it has.
+    // How many print queues there are; 0 when there is none at all,
+    // kQueueCountUnknown when the print system does not answer. A host that
+    // does not say offers the one printer it has.
     virtual int QueueCount() { return 1; }
     // A printer by name with its own paper and resolution; false when unknown.
     virtual bool FindPrinter(const std::string& name, PrinterSettings* out) = 0;

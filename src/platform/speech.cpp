@@ -1,7 +1,7 @@
 #include "platform/speech.h"
 
 #include "platform/backend.h"
-#include "platform/synth.h"
+#include "platform/sound_mix.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -215,11 +215,11 @@ std::vector<int16_t> ToOutputFormat(const std::vector<int16_t>& mono, int rate)
 {
     std::vector<int16_t> out;
     if (mono.empty() || rate <= 0) return out;
-    const size_t frames = static_cast<size_t>(double(mono.size()) * synth::kSampleRate / rate);
+    const size_t frames = static_cast<size_t>(double(mono.size()) * sound::kRate / rate);
     out.reserve(frames * 2);
     for (size_t i = 0; i < frames; ++i) {
         // Linear between the two nearest samples of the voice.
-        const double at = double(i) * rate / synth::kSampleRate;
+        const double at = double(i) * rate / sound::kRate;
         const size_t k = static_cast<size_t>(at);
         const double t = at - double(k);
         const int16_t a = mono[std::min(k, mono.size() - 1)], b = mono[std::min(k + 1, mono.size() - 1)];

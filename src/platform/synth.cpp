@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -12,7 +11,6 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace plat::synth {
 namespace {
@@ -21,28 +19,15 @@ namespace {
 // this sets it about 10 dB higher, under them but clearly heard.
 constexpr double kGain = 0.6;
 
-// Messages kept until the next render (a start-up sends a few dozen; a
-// second of music a few hundred).
-constexpr size_t kMaxPending = 8192;
-// A reset, in the queue among the messages.
-constexpr uint32_t kReset = 0xFFFFFFFFu;
-// Frames rendered at a time into the conversion buffer.
-constexpr size_t kChunk = 256;
-
 enum class Stage { Idle, Loading, Ready, Failed };
 
-// Messages are queued; the sound output's thread plays them into
-// FluidSynth itself at the start of the block it renders next (the output's
-// blocks are short: 256 frames, 5.8 ms). The sender (the timer thread) only
-// takes a short lock to queue and never waits for FluidSynth or a render;
-// the messages sent while the soundfont loads wait in the same queue.
+// The synthesizer itself; the sound output's thread plays the messages into
+// it and renders it, so no other thread ever waits for FluidSynth.
 struct Synth {
-    std::mutex lock;                 // stage, pending
+    std::mutex lock;                 // stage
     std::shared_mutex use;           // rendering against the synthesizer's end
     std::condition_variable loaded;
     std::atomic<Stage> stage{Stage::Idle};
-    std::vector<uint32_t> pending;
-    std::vector<uint32_t> working;   // the render's own, swapped with pending
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     std::thread loader;
@@ -63,12 +48,8 @@ void Silence(fluid_synth_t* synth)
     for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(synth, channel, 64, 0);
 }
 
-void Play(fluid_synth_t* synth, uint32_t message)
+void PlayOn(fluid_synth_t* synth, uint32_t message)
 {
-    if (message == kReset) {
-        Silence(synth);
-        return;
-    }
     const int status = message & 0xFF;
     const int channel = status & 0x0F;
     const int data1 = (message >> 8) & 0x7F;
@@ -90,18 +71,10 @@ void Play(fluid_synth_t* synth, uint32_t message)
     }
 }
 
-// The parent's level, and the one the synthesizer last took (the render's own).
+// The parent's level, and the one the synthesizer last took (the output
+// thread's own).
 std::atomic<int> g_levelPercent{100};
 int g_renderedLevel = -1;
-
-void Queue(uint32_t message)
-{
-    Synth& s = S();
-    std::lock_guard<std::mutex> guard(s.lock);
-    if (s.stage != Stage::Ready && s.stage != Stage::Loading) return;
-    if (message == kReset) s.pending.clear();   // what was not played yet never sounds
-    if (s.pending.size() < kMaxPending) s.pending.push_back(message);
-}
 
 void Quiet(int, const char*, void*) {}
 
@@ -129,19 +102,21 @@ void Load(std::string soundfont)
             problem = "cannot start the synthesizer";
         else if (fluid_synth_sfload(synth, soundfont.c_str(), 1) == FLUID_FAILED)
             problem = "unreadable soundfont";
+        else
+            // At 64 kHz every second costs 45 % more blocks; straight-line
+            // interpolation of the samples pays much of it back, some 40 dB
+            // under the music's level away from the finer default.
+            fluid_synth_set_interp_method(synth, -1, FLUID_INTERP_LINEAR);
     }
     std::lock_guard<std::mutex> guard(s.lock);
     if (problem) {
         std::fprintf(stderr, "plumwik: %s (%s): the music is silent\n", problem, soundfont.c_str());
         if (synth) delete_fluid_synth(synth);
         if (settings) delete_fluid_settings(settings);
-        s.pending.clear();
         s.stage = Stage::Failed;
     } else {
         s.settings = settings;
         s.synth = synth;
-        s.pending.reserve(kMaxPending);
-        s.working.reserve(kMaxPending);
         s.stage = Stage::Ready;
     }
     s.loaded.notify_all();
@@ -176,44 +151,62 @@ bool WaitUntilLoaded()
     return s.stage == Stage::Ready;
 }
 
-void Send(uint32_t message)
+bool Ready()
 {
-    Queue(message);
+    return S().stage == Stage::Ready;
 }
 
-void SilenceAll()
+bool Loading()
 {
-    Queue(kReset);
+    return S().stage == Stage::Loading;
 }
 
-// Rendered in floating point and converted here: FluidSynth's own 16-bit
-// output adds dither, so "silent" would never be all zeros.
-bool Render(int16_t* out, size_t frames)
+// The sound output's thread renders and plays; StopSynthesizer (the end of
+// the program, tests) waits for it through `use`. The synthesizer is read
+// only once the stage says it is ready (the loader sets it after it).
+namespace {
+
+fluid_synth_t* ReadySynth(Synth& s)
+{
+    return s.stage == Stage::Ready ? s.synth : nullptr;
+}
+
+}  // namespace
+
+void Play(uint32_t message)
 {
     Synth& s = S();
-    if (s.stage != Stage::Ready || frames == 0) return false;
     std::shared_lock<std::shared_mutex> use(s.use);
-    if (!s.synth) return false;
-    {
-        std::lock_guard<std::mutex> guard(s.lock);
-        s.working.clear();
-        s.working.swap(s.pending);
-    }
-    for (const uint32_t message : s.working) Play(s.synth, message);
+    if (fluid_synth_t* synth = ReadySynth(s)) PlayOn(synth, message);
+}
+
+void Silence()
+{
+    Synth& s = S();
+    std::shared_lock<std::shared_mutex> use(s.use);
+    if (fluid_synth_t* synth = ReadySynth(s)) Silence(synth);
+}
+
+bool Sounding()
+{
+    Synth& s = S();
+    std::shared_lock<std::shared_mutex> use(s.use);
+    fluid_synth_t* synth = ReadySynth(s);
+    return synth && fluid_synth_get_active_voice_count(synth) > 0;
+}
+
+bool RenderBlock(float* out)
+{
+    Synth& s = S();
+    std::shared_lock<std::shared_mutex> use(s.use);
+    fluid_synth_t* synth = ReadySynth(s);
+    if (!synth) return false;
     const int level = g_levelPercent.load(std::memory_order_relaxed);
     if (level != g_renderedLevel) {
-        fluid_synth_set_gain(s.synth, static_cast<float>(Gain()));
+        fluid_synth_set_gain(synth, static_cast<float>(Gain()));
         g_renderedLevel = level;
     }
-    float buffer[2 * kChunk];
-    for (size_t done = 0; done < frames;) {
-        const size_t n = std::min(kChunk, frames - done);
-        if (fluid_synth_write_float(s.synth, static_cast<int>(n), buffer, 0, 2, buffer, 1, 2) != FLUID_OK) return false;
-        for (size_t i = 0; i < 2 * n; ++i)
-            out[2 * done + i] = static_cast<int16_t>(std::lrint(std::clamp(buffer[i], -1.0f, 1.0f) * 32767.0f));
-        done += n;
-    }
-    return true;
+    return fluid_synth_write_float(synth, kBlockFrames, out, 0, 2, out, 1, 2) == FLUID_OK;
 }
 
 void StopSynthesizer()
@@ -227,7 +220,6 @@ void StopSynthesizer()
     s.synth = nullptr;
     s.settings = nullptr;
     g_renderedLevel = -1;
-    s.pending.clear();
     s.stage = Stage::Idle;
 }
 

@@ -23,6 +23,7 @@ namespace {
 
 std::atomic<bool> g_askRealtime{true};
 std::atomic<bool> g_gotRealtime{false};
+std::atomic<uint64_t> g_callbacksRun{0};
 
 // The beat should not wait for a busy machine's other work: the timer thread
 // asks for a real-time priority, the lowest there is (the callbacks are
@@ -89,6 +90,18 @@ public:
         return known;
     }
 
+    // From the event's own callback: its next run comes `periods` periods
+    // after the one running instead of one, still on the event's beat.
+    bool Skip(UINT id, UINT periods)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!OnTimerThread() || m_runningId != id || periods == 0) return false;
+        auto it = m_events.find(id);
+        if (it == m_events.end() || it->second.period == 0) return false;
+        it->second.due += uint64_t(periods - 1) * it->second.period;
+        return true;
+    }
+
     size_t Pending()
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -103,7 +116,9 @@ private:
         if (m_clock) {
             // The backend's 32-bit clock, unwrapped.
             const uint32_t ticks = m_backend->Ticks();
-            if (ticks < m_lastTicks) m_clockEpoch += uint64_t(1) << 32;
+            // Only a wrap, not a clock started again from 0 (a backend reset
+            // while the thread was on its way out), moves on by 2^32.
+            if (ticks < m_lastTicks && m_lastTicks - ticks > 0x80000000u) m_clockEpoch += uint64_t(1) << 32;
             m_lastTicks = ticks;
             return m_clockEpoch + ticks;
         }
@@ -168,6 +183,7 @@ private:
                 if (now > e.due + limit) e.due = now + e.period;
             }
             m_runningId = id;
+            ++g_callbacksRun;
             lock.unlock();
             callback(id, 0, user, 0, 0);
             lock.lock();
@@ -272,6 +288,16 @@ int TimerPeriodsHeld()
 size_t TimerEventsPending()
 {
     return Service().Pending();
+}
+
+uint64_t TimerCallbacksRun()
+{
+    return g_callbacksRun;
+}
+
+bool SkipTimerPeriods(UINT timerId, UINT periods)
+{
+    return periods <= kLongestPeriod && Service().Skip(timerId, periods);
 }
 
 void AskTimerRealtimePriority(bool ask)

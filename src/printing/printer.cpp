@@ -39,7 +39,10 @@ RECT CPrinter::PlacePage(const RECT& framed, int horzRes, int vertRes)
 
 bool CPrinter::AnyPrintQueue()
 {
-    return PrintQueueCount() > 0;
+    // A print system that does not answer may have printers: the print
+    // goes its usual way, which fails safely, rather than a picture claiming
+    // there is no printer.
+    return PrintQueueCount() != 0;
 }
 
 CPrinter::CPrinter(HWND owner, const char* jobTitle)

@@ -3,6 +3,7 @@
 // of the song, stopping, and decoding that never leaves a track's data.
 #include "audio/midi_sequencer.h"
 #include "song_fixture.h"
+#include "platform/multimedia_testing.h"
 
 #include <gmock/gmock.h>
 
@@ -45,6 +46,25 @@ TEST_F(SequencerTest, AFirstDeltaOfZeroSoundsInTheFirstTickAndTheRestAtTheirTime
     // The first tick starts the track without time passing; an event 100
     // song ticks later is sent 100 timer periods after it.
     EXPECT_THAT(Midi(start), ElementsAre(Line{1, "midi 90 3C 7F"}, Line{101, "midi 80 3C 00"}));
+}
+
+TEST_F(SequencerTest, TheTimerSleepsThroughThePeriodsInWhichNothingFallsDue)
+{
+    const uint64_t turns = plat::TimerCallbacksRun();
+    const uint32_t start = Start(Song(kMsTicks, {{0x00, 0x90, 0x3C, 0x7F, 0x64, 0x80, 0x3C, 0x00, 0x64, 0xFF, 0x2F, 0x00}}));
+    plat::headless::Advance(150);
+    EXPECT_THAT(Midi(start), ElementsAre(Line{1, "midi 90 3C 7F"}, Line{101, "midi 80 3C 00"}));
+    // The tick that starts the song and the one that sends the note-off.
+    EXPECT_EQ(plat::TimerCallbacksRun() - turns, 2u);
+}
+
+TEST_F(SequencerTest, ASongThatNeverMovesStillTicksOnceASecond)
+{
+    const uint64_t turns = plat::TimerCallbacksRun();
+    Start(Song(0, {Cat({{0x00, 0x90, 0x3C, 0x40, 0x01, 0x80, 0x3C, 0x00}, kEnd})}));
+    plat::headless::Advance(5000);
+    // At 1, 1001, 2001, 3001 and 4001.
+    EXPECT_EQ(plat::TimerCallbacksRun() - turns, 5u);
 }
 
 TEST_F(SequencerTest, ThePartOfATickAnEventWasLateByIsTakenOffTheNextWait)

@@ -1,16 +1,22 @@
 // Starting, stopping, closing and the restart at the end of a song racing
 // each other on the host's clock, the timer thread against this one: every
 // run ends (no deadlock), leaves no timer event or period behind, and sends
-// nothing after a stop. Built once more with ThreadSanitizer (PLUMWIK_TSAN).
+// nothing after a stop. And the sound output (on SDL's silent driver): the
+// song's messages from the timer thread and effects from this one against
+// its device's callback, its closing after a silence and its opening again.
+// Built once more with ThreadSanitizer (PLUMWIK_TSAN).
 #include "audio/midi_sequencer.h"
 #include "audio/music_manager.h"
 #include "platform/mmsystem.h"
 #include "platform/multimedia_testing.h"
+#include "platform/sdl/sdl_internal.h"
+#include "platform/synth.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -121,6 +127,44 @@ TEST_F(AudioRaceTest, ActivationChangesRaceTheSong)
     }
     MidiManager.StopMIDI();
     MidiManager.enabled = 0;
+}
+
+// Whether the device runs, once it has had up to `ms` to get there.
+bool DeviceOpenWithin(bool open, int ms)
+{
+    for (int waited = 0; plat::sdl::AudioDeviceOpen() != open && waited < ms; waited += 50) SleepMs(50);
+    return plat::sdl::AudioDeviceOpen() == open;
+}
+
+TEST_F(AudioRaceTest, TheSoundOutputTakesTheSongAndEffectsFromTwoThreadsAndStopsAndStartsItsDevice)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::RestoreMidiDevices();   // device 0: the synthesizer, into the sound output
+    // Without its soundfont, so FluidSynth's own threads (OpenMP's, outside
+    // ThreadSanitizer's sight) never start: the messages still go through
+    // the mix and its threads.
+    plat::synth::StartSynthesizer("/nonexistent/none.sf2");
+    plat::sdl::StartAudio();
+    MIDI_PLAYER player;
+    OpenOutput(player, nullptr);
+    StartSong(player, m_short.c_str());
+    std::mt19937 random(99);
+    for (int i = 0; i < 40; ++i) {
+        plat::sdl::Beep(0);
+        SleepMs(int(random() % 20));
+        if (i % 3 == 0) plat::sdl::StopWave();
+        EXPECT_LE(plat::sdl::QueuedAudioBytes(), 44100u * 4 / 8 + 4);   // at most the beep's eighth of a second
+    }
+    EXPECT_TRUE(plat::sdl::AudioDeviceOpen());
+    CloseOutput(player);
+    plat::sdl::StopWave();
+    // About a second of silence stops the device; the next sound starts it.
+    EXPECT_TRUE(DeviceOpenWithin(false, 5000)) << "the device runs on in silence";
+    plat::sdl::Beep(0);
+    EXPECT_TRUE(plat::sdl::AudioDeviceOpen());
+    plat::sdl::CloseAudio();
+    plat::synth::StopSynthesizer();
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

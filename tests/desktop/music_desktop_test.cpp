@@ -1,7 +1,9 @@
 // The program's sound on a real X server, written by SDL's disk driver: the
-// song while the program is active, silence within 50 ms of its
-// deactivation, the song from its beginning again on reactivation, and an
-// effect heard on top of the music.
+// song while the program is active; silence while it is inactive, and then
+// no output at all (the device closes, so an inactive program costs no
+// wake-ups); the song again once it is active again, after the silence of
+// its opening; and an effect heard on top of the music. (When each note and
+// effect sounds, to the frame, is checked on the runner's recording.)
 #include "program_process.h"
 #include "temp_runtime.h"
 #include "harness.h"
@@ -31,7 +33,6 @@ using desktop_test::XSession;
 using desktop_test::XvfbAvailable;
 
 constexpr size_t kBytesPerMs = 44100 * 4 / 1000;   // 16-bit stereo at 44.1 kHz
-constexpr size_t kWindow = 20 * kBytesPerMs;       // 20 ms
 
 void Sleep(int ms)
 {
@@ -73,23 +74,6 @@ public:
         return peak;
     }
 
-    // The first 20 ms window from `from` on whose mean exceeds `level`.
-    size_t Onset(size_t from, double level) const
-    {
-        for (size_t at = from; at + kWindow <= m_bytes.size(); at += kWindow)
-            if (Mean(at, at + kWindow) > level) return at;
-        return std::string::npos;
-    }
-
-    // Loudness of 20 ms windows, every 5 ms over `ms` from `from`.
-    std::vector<double> Envelope(size_t from, int ms) const
-    {
-        std::vector<double> out;
-        const size_t step = 5 * kBytesPerMs;
-        for (size_t at = from; at < from + ms * kBytesPerMs; at += step) out.push_back(Mean(at, at + kWindow));
-        return out;
-    }
-
     size_t Size() const { return m_bytes.size(); }
 
 private:
@@ -97,26 +81,6 @@ private:
     std::string m_path;
     std::vector<uint8_t> m_bytes;
 };
-
-// Pearson correlation of two envelopes, at the best of the shifts up to
-// 40 ms (the onsets are found to 20 ms, and the two starts fall differently
-// on the output's buffers).
-double Likeness(const std::vector<double>& a, const std::vector<double>& b)
-{
-    double best = -1;
-    for (int shift = -8; shift <= 8; ++shift) {
-        double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-        int n = 0;
-        for (int i = 0; i < int(a.size()); ++i) {
-            const int j = i + shift;
-            if (j < 0 || j >= int(b.size())) continue;
-            sa += a[i], sb += b[j], saa += a[i] * a[i], sbb += b[j] * b[j], sab += a[i] * b[j], ++n;
-        }
-        const double cov = sab - sa * sb / n, va = saa - sa * sa / n, vb = sbb - sb * sb / n;
-        if (va > 0 && vb > 0) best = std::max(best, cov / std::sqrt(va * vb));
-    }
-    return best;
-}
 
 class MusicDesktop : public ::testing::Test {
 protected:
@@ -158,7 +122,7 @@ protected:
     std::optional<ProgramProcess> m_program;
 };
 
-TEST_F(MusicDesktop, TheSongPlaysWhileActiveStopsOnDeactivationAndStartsAgainWithEffectsOnTop)
+TEST_F(MusicDesktop, TheSongPlaysWhileActiveFallsSilentWhileInactiveAndPlaysAgainWithEffectsOnTop)
 {
     // Another program's window, shown first: it takes the focus when it is
     // shown, and later takes it again when asked.
@@ -174,28 +138,38 @@ TEST_F(MusicDesktop, TheSongPlaysWhileActiveStopsOnDeactivationAndStartsAgainWit
     const unsigned long window = WaitForWindow(otherWindow);
     ASSERT_NE(window, 0u) << Dump();
     // The program gives itself the focus when it shows its window.
-    const size_t started = capture.Position();
-    Sleep(4000);
+    Sleep(3000);
 
+    // Sound while active.
     const size_t beforeOff = capture.Position();
+    capture.Read();
+    ASSERT_GE(beforeOff, 1000 * kBytesPerMs) << "the output did not run\n" << Dump();
+    EXPECT_GT(capture.Mean(beforeOff - 1000 * kBytesPerMs, beforeOff), 30) << "no music\n" << Dump();
+
+    // Inactive: silence, then no output at all.
     Xdotool("windowfocus " + std::to_string(otherWindow));
     const size_t off = capture.Position();
-    Sleep(1500);
+    Sleep(2500);
+    const size_t stopped = capture.Position();
+    Sleep(500);
+    EXPECT_EQ(capture.Position(), stopped) << "the output runs on while the program is inactive";
+    capture.Read();
+    ASSERT_GE(capture.Size(), off + 200 * kBytesPerMs);
+    EXPECT_EQ(capture.Peak(off + 200 * kBytesPerMs, capture.Size()), 0) << "sound while inactive";
 
-    const size_t beforeOn = capture.Position();
+    // Active again: the output starts afresh (the driver writes its file
+    // anew), silent through the opening's program changes, then the song.
     Xdotool("windowfocus " + std::to_string(window));
-    Sleep(4000);
+    Sleep(2500);
+    capture.Read();
+    ASSERT_LT(capture.Size(), stopped) << "the output did not start again";
+    ASSERT_GT(capture.Size(), 1500 * kBytesPerMs) << Dump();
+    EXPECT_EQ(capture.Peak(0, 100 * kBytesPerMs), 0);
+    const double music = capture.Mean(capture.Size() - 1000 * kBytesPerMs, capture.Size());
+    EXPECT_GT(music, 30) << "no music after the reactivation\n" << Dump();
 
-    // Once more: away and back.
-    const size_t beforeOff2 = capture.Position();
-    Xdotool("windowfocus " + std::to_string(otherWindow));
-    const size_t off2 = capture.Position();
-    Sleep(1000);
-    const size_t beforeOn2 = capture.Position();
-    Xdotool("windowfocus " + std::to_string(window));
-    Sleep(4000);
-
-    // Into the main screen; a sticker taken from its button peels.
+    // Into the main screen; a sticker taken from its button peels. The
+    // effect sounds on top of the music, which plays on under and after it.
     Xdotool("key Return");
     Sleep(1500);
     const size_t beforeEffect = capture.Position();
@@ -204,61 +178,11 @@ TEST_F(MusicDesktop, TheSongPlaysWhileActiveStopsOnDeactivationAndStartsAgainWit
     Sleep(1500);
     capture.Read();
     ASSERT_GT(capture.Size(), effect + 1000 * kBytesPerMs) << Dump();
-
-    // The song plays while the program is active.
-    const size_t onset = capture.Onset(started, 30);
-    ASSERT_NE(onset, std::string::npos) << "no music\n" << Dump();
-    const double music = capture.Mean(onset, beforeOff);
-    EXPECT_GT(music, 100);
-    EXPECT_GT(capture.Mean(beforeOff - 500 * kBytesPerMs, beforeOff), 30);
-
-    // Silent within 50 ms of the deactivation, until the reactivation.
-    size_t quiet = capture.Size();
-    for (size_t at = beforeOff; at + kWindow <= beforeOn; at += kBytesPerMs)
-        if (capture.Peak(at, beforeOn) == 0) {
-            quiet = at;
-            break;
-        }
-    std::printf("silent %zu ms after the deactivation was asked for (the asking took %zu ms)\n",
-                (quiet - beforeOff) / kBytesPerMs, (off - beforeOff) / kBytesPerMs);
-    EXPECT_LE(quiet, off + 50 * kBytesPerMs) << "silent from " << (quiet - beforeOff) / kBytesPerMs
-                                             << " ms after the deactivation began, which took "
-                                             << (off - beforeOff) / kBytesPerMs << " ms";
-
-    // Reactivated: silent through the opening (16 program changes, 10 ms
-    // apart), then the song from its beginning: both reactivations sound
-    // alike. Their likeness was 0.93 to 0.99 on a quiet machine; a machine
-    // busy with other work stretches the output's timing (0.45 to 0.64 seen
-    // for one of them), while two different places of the song stay below
-    // 0.3. (The headless runner's trace shows the first tick exactly.)
-    EXPECT_EQ(capture.Peak(beforeOn, beforeOn + 150 * kBytesPerMs), 0);
-    EXPECT_EQ(capture.Peak(beforeOn2, beforeOn2 + 150 * kBytesPerMs), 0);
-    const size_t again = capture.Onset(beforeOn, 30);
-    const size_t again2 = capture.Onset(beforeOn2, 30);
-    ASSERT_NE(again, std::string::npos) << "no music after reactivation\n" << Dump();
-    ASSERT_NE(again2, std::string::npos) << "no music after the second reactivation\n" << Dump();
-    EXPECT_LT(again, beforeOn + 400 * kBytesPerMs);
-    EXPECT_LT(again2, beforeOn2 + 400 * kBytesPerMs);
-    const auto opening = capture.Envelope(onset, 3000);
-    const auto reopening = capture.Envelope(again, 3000);
-    const auto reopening2 = capture.Envelope(again2, 3000);
-    const double twice = Likeness(reopening, reopening2);
-    const double first = Likeness(opening, reopening);
-    const double first2 = Likeness(opening, reopening2);
-    std::printf("onsets %zu ms after the start, %zu and %zu ms after the reactivations; likeness %.3f of the two, "
-                "%.3f and %.3f to the first start\n",
-                (onset - started) / kBytesPerMs, (again - beforeOn) / kBytesPerMs, (again2 - beforeOn2) / kBytesPerMs,
-                twice, first, first2);
-    // Each reactivation sounds like another start of the song: a busy
-    // machine may stretch one of the three, but a song picked up where it
-    // stopped is like none of them.
-    EXPECT_GT(std::max(twice, first), 0.5) << "the first reactivation";
-    EXPECT_GT(std::max(twice, first2), 0.5) << "the second reactivation";
-    EXPECT_EQ(capture.Peak(off2 + 50 * kBytesPerMs, beforeOn2), 0);
-
-    // The effect sounds on top of the music, which plays on under and after it.
+    // The effect lies after the click was asked for; where the output was
+    // when xdotool returned says little (it may return late on a busy
+    // machine, after the short effect has played).
     const int musicPeak = capture.Peak(beforeEffect - 1000 * kBytesPerMs, beforeEffect);
-    EXPECT_GT(capture.Peak(effect, effect + 500 * kBytesPerMs), 2 * musicPeak);
+    EXPECT_GT(capture.Peak(beforeEffect, effect + 500 * kBytesPerMs), 2 * musicPeak);
     EXPECT_GT(capture.Mean(effect + 700 * kBytesPerMs, effect + 1400 * kBytesPerMs), 0.3 * music);
 }
 

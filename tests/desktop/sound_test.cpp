@@ -5,6 +5,7 @@
 // device that fails is closed and opened again at the next activation.
 #include "platform/mmsystem.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sound_mix.h"
 #include "platform/synth.h"
 #include "support/temp_dir.h"
 
@@ -253,9 +254,15 @@ TEST(SdlSynthesizer, WithoutASoundfontTheMusicIsSilentAndEverythingRunsOn)
 {
     plat::synth::StartSynthesizer("/nonexistent/none.sf2");
     EXPECT_FALSE(plat::synth::WaitUntilLoaded());
-    plat::synth::Send(0x90 | 60 << 8 | 100 << 16);
-    int16_t buffer[64] = {};
-    EXPECT_FALSE(plat::synth::Render(buffer, 32));
+    EXPECT_FALSE(plat::synth::Ready());
+    EXPECT_FALSE(plat::synth::Loading());
+    // Its messages are dropped, and the mix renders silence.
+    plat::sound::Mix mix(256);
+    mix.SendMidi(0x90 | 60 << 8 | 100 << 16);
+    std::vector<int16_t> buffer(2 * 256, 1);
+    mix.Render(buffer.data(), 256);
+    EXPECT_EQ(buffer, std::vector<int16_t>(2 * 256, 0));
+    EXPECT_TRUE(mix.Silent());
     plat::synth::StopSynthesizer();
 }
 

@@ -1,6 +1,7 @@
 // The main loop on the headless backend's virtual clock: the idle branch
-// redraws only while active and running, sleeps 10 ms a turn, and waits
-// (the clock jumps, no turns are spent) while another application is active.
+// redraws only while active and running, sleeps 10 ms after a turn that
+// redrew something, and otherwise waits (the clock jumps, no turns are
+// spent) for the next message.
 #include "app/main_loop.h"
 #include "app/page_window.h"
 #include "platform/gdi.h"
@@ -21,6 +22,7 @@ std::vector<std::string> g_events;   // messages and redraws, in the order they 
 std::vector<uint32_t> g_redrawTimes;
 HWND g_redrawnWindow = nullptr;
 int g_exitCode = 0;
+int g_staleTurns = 0;   // idle turns that still find something stale
 
 LRESULT TestMainProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
@@ -34,6 +36,9 @@ LRESULT TestMainProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case WM_USER:
         g_events.push_back("message");
         return 0;
+    case WM_USER + 1:   // a change: the page is stale for wp idle turns
+        g_staleTurns = static_cast<int>(wp);
+        return 0;
     default:
         return DefWindowProcA(w, m, wp, lp);
     }
@@ -44,11 +49,16 @@ LRESULT TestPageProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     return DefWindowProcA(w, m, wp, lp);
 }
 
-void RecordRedraw(HWND page)
+// Every idle turn that may redraw; true (something was stale) while the
+// last change lasts.
+bool RecordRedraw(HWND page)
 {
     g_redrawnWindow = page;
     g_redrawTimes.push_back(timeGetTime());
     g_events.push_back("redraw");
+    if (g_staleTurns == 0) return false;
+    --g_staleTurns;
+    return true;
 }
 
 class MainLoop : public ::testing::Test {
@@ -59,6 +69,7 @@ protected:
         g_redrawTimes.clear();
         g_redrawnWindow = nullptr;
         g_exitCode = 0;
+        g_staleTurns = 0;
         g_appActive = 1;
         AppState = Title;
         hl::Reset();
@@ -97,13 +108,6 @@ protected:
         return hl::GetStats();
     }
 
-    static std::vector<uint32_t> Every10(uint32_t from, uint32_t to)
-    {
-        std::vector<uint32_t> out;
-        for (uint32_t t = from; t < to; t += 10) out.push_back(t);
-        return out;
-    }
-
     HWND m_main = nullptr;
     CPageWindow* m_page = nullptr;
 };
@@ -130,34 +134,44 @@ TEST_F(MainLoop, PageWindowIsAVisibleChildOfItsClassWithTheRecordDefaults)
     EXPECT_NE(again.getHWnd(), nullptr);
 }
 
-TEST_F(MainLoop, RedrawsEvery10msWhileActiveAndWaitsWhileInactive)
+TEST_F(MainLoop, RedrawsEvery10msWhileSomethingIsStaleAndOtherwiseWaits)
 {
     AppState = Running;
-    At(100, [] { hl::Activate(false); });
-    At(1000, [] { hl::Activate(true); });
+    // Changes come with messages: three turns' worth of them at 100 and at
+    // 1000 (while inactive from 500 to 900, so the second waits for 900).
+    At(100, [this] { PostMessageA(m_main, WM_USER + 1, 3, 0); });
+    At(500, [] { hl::Activate(false); });
+    At(600, [this] { PostMessageA(m_main, WM_USER + 1, 2, 0); });
+    At(900, [] { hl::Activate(true); });
     At(1200, [] { hl::RequestClose(); });
     hl::Stats stats = Run();
 
-    std::vector<uint32_t> expected = Every10(0, 100);
-    for (uint32_t t : Every10(1000, 1200)) expected.push_back(t);
-    EXPECT_EQ(g_redrawTimes, expected);
+    // A turn that found nothing stale (at 0, 130, 920) waits for the next
+    // message; one that redrew sleeps 10 ms and looks again.
+    EXPECT_EQ(g_redrawTimes, (std::vector<uint32_t>{0, 100, 110, 120, 130, 900, 910, 920}));
     EXPECT_EQ(g_redrawnWindow, m_page->getHWnd());
-    // 900 ms inactive cost one wait and no turns: the clock jumped.
-    EXPECT_EQ(stats.waits, 1u);
-    EXPECT_EQ(stats.delays, 30u);
+    EXPECT_EQ(stats.delays, 5u);
     EXPECT_EQ(hl::Now(), 1200u);
 }
 
-TEST_F(MainLoop, OnlySleepsBeforeRunningAndWithoutAPageWindow)
+TEST_F(MainLoop, BeforeRunningAndWithoutAPageWindowTheLoopOnlyWaits)
 {
-    At(50, [] { AppState = Starting; });
-    At(100, [] { AppState = Running; });
-    At(150, [] { g_pPageWindow = nullptr; });
+    At(50, [this] {
+        AppState = Starting;
+        PostMessageA(m_main, WM_USER + 1, 1, 0);
+    });
+    At(100, [this] {
+        AppState = Running;
+        PostMessageA(m_main, WM_USER + 1, 1, 0);
+    });
+    At(150, [this] {
+        g_pPageWindow = nullptr;
+        PostMessageA(m_main, WM_USER + 1, 1, 0);
+    });
     At(200, [] { hl::RequestClose(); });
     hl::Stats stats = Run();
-    EXPECT_EQ(g_redrawTimes, Every10(100, 150));
-    EXPECT_EQ(stats.delays, 20u);   // every idle turn sleeps, redraw or not
-    EXPECT_EQ(stats.waits, 0u);
+    EXPECT_EQ(g_redrawTimes, (std::vector<uint32_t>{100, 110}));
+    EXPECT_EQ(stats.delays, 1u);
 }
 
 TEST_F(MainLoop, MessagesGoBeforeIdleWorkAndQuitGivesTheExitCode)

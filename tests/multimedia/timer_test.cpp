@@ -4,6 +4,7 @@
 // finished; a late wake-up is caught up).
 #include "platform/headless/headless.h"
 #include "platform/mmsystem.h"
+#include "platform/multimedia.h"
 #include "platform/multimedia_testing.h"
 #include "platform/system.h"
 
@@ -67,6 +68,51 @@ TEST_F(HeadlessTimerTest, EventsOfDifferentPeriodsInterleaveByTime)
     EXPECT_EQ(seen.times, (std::vector<uint32_t>{3, 5, 6, 9}));
     EXPECT_EQ(seen.ids, (std::vector<UINT>{slow, once, slow, slow}));
     EXPECT_EQ(plat::TimerEventsPending(), 0u);
+}
+
+struct Skipper {
+    Seen seen;
+    std::vector<UINT> skips;   // what each callback asks for, in turn
+    bool refusedElsewhere = false;
+};
+
+void CALLBACK RecordAndSkip(UINT id, UINT message, DWORD_PTR user, DWORD_PTR a, DWORD_PTR b)
+{
+    Record(id, message, user, a, b);
+    auto* skipper = reinterpret_cast<Skipper*>(user);
+    const size_t turn = skipper->seen.times.size() - 1;
+    if (turn < skipper->skips.size()) EXPECT_TRUE(plat::SkipTimerPeriods(id, skipper->skips[turn]));
+}
+
+TEST_F(HeadlessTimerTest, ACallbackSkipsPeriodsOnTheEventsBeatAndOnlyItsOwn)
+{
+    Skipper skipper;
+    skipper.skips = {4, 1, 3};
+    const UINT id = timeSetEvent(2, 0, RecordAndSkip, reinterpret_cast<DWORD_PTR>(&skipper), TIME_PERIODIC);
+    const uint64_t turnsBefore = plat::TimerCallbacksRun();
+    plat::headless::Advance(21);
+    // Not from another thread, nor for no periods.
+    EXPECT_FALSE(plat::SkipTimerPeriods(id, 5));
+    timeKillEvent(id);
+    // Due at 2; then 4 periods on (10), 1 (12), 3 (18), then every period.
+    EXPECT_EQ(skipper.seen.times, (std::vector<uint32_t>{2, 10, 12, 18, 20}));
+    EXPECT_EQ(plat::TimerCallbacksRun() - turnsBefore, 5u);
+}
+
+void CALLBACK SkipNothing(UINT id, UINT message, DWORD_PTR user, DWORD_PTR a, DWORD_PTR b)
+{
+    Record(id, message, user, a, b);
+    EXPECT_FALSE(plat::SkipTimerPeriods(id, 0));
+    EXPECT_FALSE(plat::SkipTimerPeriods(id + 1, 3));
+}
+
+TEST_F(HeadlessTimerTest, ASkipOfNoPeriodsOrForAnotherEventChangesNothing)
+{
+    Seen seen;
+    const UINT id = timeSetEvent(1, 0, SkipNothing, reinterpret_cast<DWORD_PTR>(&seen), TIME_PERIODIC);
+    plat::headless::Advance(4);
+    timeKillEvent(id);
+    EXPECT_EQ(seen.times, (std::vector<uint32_t>{1, 2, 3, 4}));
 }
 
 TEST_F(HeadlessTimerTest, ASleepOnAnotherThreadWaitsForTheClockAndRunsNoActions)

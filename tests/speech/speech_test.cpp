@@ -4,7 +4,6 @@
 #include "platform/headless/headless.h"
 #include "platform/sound_mix.h"
 #include "platform/speech.h"
-#include "platform/synth.h"
 #include "support/headless_fixture.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +84,7 @@ TEST(SoundMix, LoudSamplesClipInsteadOfWrapping)
 TEST(SpeechFormat, MonoAtTheVoicesRateBecomesStereoAtTheOutputsRate)
 {
     const std::vector<int16_t> mono = {0, 1000, 2000, 3000};
-    const std::vector<int16_t> out = plat::ToOutputFormat(mono, plat::synth::kSampleRate / 2);
+    const std::vector<int16_t> out = plat::ToOutputFormat(mono, plat::sound::kRate / 2);
     ASSERT_EQ(out.size(), 16u);
     for (size_t i = 0; i < out.size(); i += 2) EXPECT_EQ(out[i], out[i + 1]);
     EXPECT_EQ(out[0], 0);
@@ -113,7 +112,7 @@ TEST_P(Speech, ANameReachesTheSoundOutputFromTheSpeechThread)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const size_t samples = plat::headless::VoiceSamplesReceived() - before;
     // A word lasts a good fraction of a second: far more than a tenth of one, in stereo.
-    EXPECT_GT(samples, static_cast<size_t>(plat::synth::kSampleRate / 10 * 2));
+    EXPECT_GT(samples, static_cast<size_t>(plat::sound::kRate / 10 * 2));
     EXPECT_EQ(samples % 2, 0u);
 }
 

@@ -13,9 +13,9 @@ namespace hl = plat::headless;
 
 constexpr POINT kGrab = {120, 120};   // the red sticker's middle
 
-void RedrawThePage(HWND page)
+bool RedrawThePage(HWND page)
 {
-    g_animView.Redraw(page);
+    return g_animView.RedrawIfStale(page);
 }
 
 class DragToScreen : public PageViewTest {

@@ -4,6 +4,8 @@
 
 #include "platform/headless/test_printer.h"
 
+#include "platform/sound_mix.h"
+#include "platform/synth.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -84,6 +87,9 @@ struct State {
     // one the program lets go of only after the backend stopped (a global
     // cursor set at exit) is still held, not lost.
     std::list<Cursor> cursors;
+
+    // The program's sound on its clock, while recorded.
+    std::unique_ptr<sound::Mix> recording;
 };
 
 // Never destroyed: objects of the program released at exit still find it.
@@ -500,8 +506,15 @@ int MessageBoxOp(const char* text, const char* caption, UINT type)
     return answer;
 }
 
+// The program's time on the recording's timeline.
+int64_t NowNs()
+{
+    return int64_t(H().now.load()) * 1000000;
+}
+
 void Beep(UINT type)
 {
+    if (H().recording) H().recording->StartEffect(sound::BeepTone(type), NowNs());
     TraceEntry e;
     e.kind = TraceKind::Beep;
     e.value = static_cast<int>(type);
@@ -551,6 +564,8 @@ void Minimize()
 
 void PlayWave(const uint8_t* data, size_t size)
 {
+    // As on the desktop, a wave that cannot be read plays nothing and stops nothing.
+    if (H().recording) H().recording->StartEffect(sound::DecodeWave(data, size), NowNs());
     TraceEntry e;
     e.kind = TraceKind::PlayWave;
     e.value = static_cast<int>(std::min<size_t>(size, INT32_MAX));
@@ -560,24 +575,32 @@ void PlayWave(const uint8_t* data, size_t size)
 
 void StopWave()
 {
+    if (H().recording) H().recording->StopEffect(NowNs());
     TraceEntry e;
     e.kind = TraceKind::StopWave;
     Record(std::move(e));
 }
 
-// Nothing is heard headless: the levels the program asked for are traced.
+// The levels the program asked for are traced, and a recording of the
+// sound takes them as the desktop's output does.
 void SetSoundLevels(int musicPercent, int effectsPercent)
 {
+    if (H().recording) {
+        synth::SetLevel(musicPercent);
+        H().recording->SetEffectsLevel(effectsPercent);
+    }
     TraceText("sound levels: music " + std::to_string(musicPercent) + ", effects " + std::to_string(effectsPercent));
 }
 
 void RecordMidi(uint32_t message)
 {
+    if (H().recording) H().recording->SendMidi(message, NowNs());
     TraceText(MidiTraceText(message));
 }
 
 void RecordMidiReset()
 {
+    if (H().recording) H().recording->ResetMidi(NowNs());
     TraceText("midi reset");
 }
 
@@ -632,7 +655,30 @@ void Reset()
     h.minimized = false;
     std::fill(h.screenBits.begin(), h.screenBits.end(), 0);
     h.stats = Stats{};
+    h.recording.reset();
     ResetTestPrinter();
+}
+
+// The block size only sets the latency of stamped items; every item here
+// carries its time.
+void RecordSound()
+{
+    synth::StartSynthesizer();
+    H().recording = std::make_unique<sound::Mix>(4096);
+}
+
+bool RecordingSound()
+{
+    return H().recording != nullptr;
+}
+
+bool WriteSound(const std::string& path)
+{
+    State& h = H();
+    if (!h.recording) return false;
+    synth::WaitUntilLoaded();
+    const int64_t end = std::max(sound::FrameAt(NowNs()), h.recording->LastEffectEnd());
+    return sound::WriteWaveFile(path, *h.recording, end);
 }
 
 uint32_t Now()

@@ -155,6 +155,19 @@ bool CursorVisible();
 bool Minimized();
 void SetMinimized(bool minimized);
 
+// ---- sound
+// From now on everything the program sounds (its MIDI messages through the
+// synthesizer, its effects and beeps) is also mixed, each at its time on the
+// program's clock, for WriteSound; the synthesizer starts loading. Reset
+// forgets the recording.
+void RecordSound();
+bool RecordingSound();
+// Waits for the synthesizer and writes what was recorded, from the
+// program's time 0 to now (or to the end of the last effect, if later), as a
+// 44.1 kHz 16-bit stereo WAV file: the same bytes for the same run. False
+// when the file cannot be written (or nothing is recorded).
+bool WriteSound(const std::string& path);
+
 // ---- screen (what was presented, not what is merely drawn)
 const Surface& Screen();
 // The presented pixel as red | green << 8 | blue << 16; 0 outside the screen.

@@ -1,7 +1,15 @@
-// The program's one sound output: opened once, beside start-up, and fed by
-// one callback that mixes the synthesizer (the music), the effect playing and
-// a spoken name (platform/sound_mix.h). A new effect replaces the one still
-// playing, a new name the one being said; the music goes on under them.
+// The program's one sound output: a device fed by one callback that renders
+// the program's mix (sound_mix.h: the synthesizer's music, the effect
+// playing and a spoken name, each message and sound at the frame of its
+// time). A new effect replaces the one still playing, a new name the one
+// being said; the music goes on under them.
+//
+// The device runs only while there is something to hear: after about a
+// second of silence (nothing queued, no effect, no voice) it is closed, so a
+// quiet or inactive program costs no wake-ups, and the next sound opens it
+// again (about a millisecond once SDL's audio has started). One thread of
+// its own, the keeper, opens and closes it, so neither the timer thread nor
+// the window thread ever waits for the device.
 //
 // Machines without sound hardware have a driver that starts but no device
 // that opens; then the device is opened on SDL's silent driver, so the
@@ -14,12 +22,10 @@
 
 #include <alsa/asoundlib.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,102 +34,171 @@ namespace plat::sdl {
 
 namespace {
 
-constexpr int kRate = synth::kSampleRate;
-constexpr int kChannels = 2;
+// 23 ms a block: some 43 callbacks a second while sound plays. Timing no
+// longer depends on the block (every item sounds at its own frame), and an
+// effect still starts within 25 ms of its command (a block and a margin).
+constexpr int kBlockFrames = 1024;
+// About a second of silence stops the device.
+constexpr int kIdleBlocks = sound::kRate / kBlockFrames;
 
-// Guarded by g_openLock: the opening may run on a thread of its own.
-std::mutex g_openLock;
-std::condition_variable g_opened;
-bool g_opening = false;
-std::thread g_opener;
+// Guarded by g_lock, which nobody holds across SDL's opening or closing (the
+// callback takes it to report silence).
+std::mutex g_lock;
+std::condition_variable g_changed;
+std::thread g_keeper;
+bool g_keeperRunning = false;
+bool g_wanted = false;          // something was sent while the device was stopped
+bool g_idle = false;            // the callback found a second of silence
+bool g_busy = false;            // the keeper is opening or closing the device
+bool g_quit = false;
+bool g_failed = false;          // opening failed for good: stay silent without retrying
+bool g_startedAudio = false;    // we started SDL's audio subsystem (keeper only)
 SDL_AudioDeviceID g_device = 0;
-bool g_audioTried = false;      // opening failed for good: stay silent without retrying
-bool g_startedAudio = false;    // we started SDL's audio subsystem
-bool g_deviceLost = false;      // the device failed: silent until the next activation
+bool g_deviceLost = false;      // the device failed: closed, silent until the next activation
+std::unique_ptr<sound::Mix> g_mix;   // exists while the keeper runs
+int g_effectsPercent = 100;          // the parent's level, kept for a mix made later
 
-// The effect playing and the name being said, in the device's format
-// (16-bit stereo); the callback reads them with the device locked, and they
-// are replaced with the device locked.
-SoundChannel g_effect;
-SoundChannel g_voice;
-
-// The parent's level of the effects, in percent; read by the callback.
-std::atomic<int> g_effectsPercent{100};
-
-void Mix(void*, Uint8* stream, int len)
+// g_lock held: no device is opened after opening failed for good, nor after
+// a loss until the program is active again.
+bool MayOpen()
 {
-    auto* out = reinterpret_cast<int16_t*>(stream);
-    const size_t samples = static_cast<size_t>(len) / sizeof(int16_t);
-    if (!synth::Render(out, samples / kChannels)) std::memset(stream, 0, static_cast<size_t>(len));
-    AddEffectAndVoice(out, samples, g_effect, g_voice, g_effectsPercent.load(std::memory_order_relaxed));
+    return !g_failed && !g_deviceLost;
+}
+
+// g_lock held: a second of silence, or the device lost.
+bool MustClose()
+{
+    return g_idle || g_deviceLost;
+}
+
+int g_silentBlocks = 0;   // the callback's thread (and the keeper while no device runs)
+
+void Callback(void*, Uint8* stream, int len)
+{
+    g_mix->Render(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / (sizeof(int16_t) * sound::kChannels));
+    if (!g_mix->Silent()) {
+        g_silentBlocks = 0;
+        return;
+    }
+    if (++g_silentBlocks != kIdleBlocks) return;
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_idle = true;
+    g_changed.notify_all();
 }
 
 SDL_AudioDeviceID TryOpen()
 {
     SDL_AudioSpec want{};
-    want.freq = kRate;
+    want.freq = sound::kRate;
     want.format = AUDIO_S16SYS;
-    want.channels = kChannels;
-    // About 6 ms: notes begin at the start of a block, a new sound or a
-    // silenced note is heard at once.
-    want.samples = 256;
-    want.callback = Mix;
+    want.channels = sound::kChannels;
+    want.samples = kBlockFrames;
+    want.callback = Callback;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware wants.
     return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
 }
 
-// g_openLock held.
-void OpenLocked()
+// The keeper's: the default driver's device, else the silent driver's.
+SDL_AudioDeviceID OpenDevice()
 {
-    if (g_device != 0 || g_audioTried) return;
-    g_audioTried = true;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) g_startedAudio = true;
     }
-    if (SDL_WasInit(SDL_INIT_AUDIO)) g_device = TryOpen();
-    if (g_device == 0) {
+    SDL_AudioDeviceID device = SDL_WasInit(SDL_INIT_AUDIO) ? TryOpen() : 0;
+    if (device == 0) {
         const char* driver = SDL_GetCurrentAudioDriver();
         if (!driver || std::strcmp(driver, "dummy") != 0) {
-            if (SDL_AudioInit("dummy") == 0) g_device = TryOpen();
+            if (SDL_AudioInit("dummy") == 0) device = TryOpen();
         }
     }
-    if (g_device == 0) {
+    if (device == 0) {
         std::fprintf(stderr, "plumwik: no sound output: %s\n", SDL_GetError());
-        return;
+        return 0;
     }
-    SDL_PauseAudioDevice(g_device, 0);
+    g_silentBlocks = 0;
+    SDL_PauseAudioDevice(device, 0);
+    return device;
 }
 
-bool EnsureDevice()
+// g_lock held by `lock`; released while SDL works.
+void OpenNow(std::unique_lock<std::mutex>& lock)
 {
-    std::unique_lock<std::mutex> lock(g_openLock);
-    g_opened.wait(lock, [] { return !g_opening; });
-    OpenLocked();
-    return g_device != 0;
+    g_wanted = false;
+    g_busy = true;
+    lock.unlock();
+    const SDL_AudioDeviceID device = OpenDevice();
+    lock.lock();
+    g_device = device;
+    g_failed = device == 0;
+    g_busy = false;
+    g_changed.notify_all();
 }
 
-// Converts samples of one format into the device's; empty on failure.
-std::vector<int16_t> Convert(const SDL_AudioSpec& from, const uint8_t* data, Uint32 size)
+void CloseNow(std::unique_lock<std::mutex>& lock)
 {
-    std::vector<int16_t> out;
-    SDL_AudioStream* stream = SDL_NewAudioStream(from.format, from.channels, from.freq, AUDIO_S16SYS, kChannels, kRate);
-    if (!stream) return out;
-    if (SDL_AudioStreamPut(stream, data, static_cast<int>(size)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
-        out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
-        const int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * sizeof(int16_t)));
-        out.resize(got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0);
+    g_idle = false;
+    g_busy = true;
+    const SDL_AudioDeviceID device = g_device;
+    lock.unlock();
+    SDL_CloseAudioDevice(device);
+    g_mix->Pause();
+    lock.lock();
+    g_device = 0;
+    g_busy = false;
+    // Whatever came while it closed plays at once.
+    if (!g_mix->Silent()) g_wanted = true;
+    g_changed.notify_all();
+}
+
+void Keep()
+{
+    std::unique_lock<std::mutex> lock(g_lock);
+    for (;;) {
+        g_changed.wait(lock, [] { return g_quit || (g_wanted && !g_device && MayOpen()) || (MustClose() && g_device); });
+        if (g_quit) break;
+        if (MustClose() && g_device)
+            CloseNow(lock);
+        else
+            OpenNow(lock);
     }
-    SDL_FreeAudioStream(stream);
-    return out;
+    lock.unlock();
+    // SDL frees what it keeps for a thread (its error text) only for its own
+    // threads; this one is ours.
+    SDL_TLSCleanup();
 }
 
-void Replace(SoundChannel& channel, std::vector<int16_t> samples)
+// Something was sent: the device runs, or is asked to.
+void Wake()
 {
-    SDL_LockAudioDevice(g_device);
-    channel.Replace(samples);
-    SDL_UnlockAudioDevice(g_device);
-    // The old sound is freed here, outside the callback's lock.
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (g_device != 0 || !MayOpen() || g_wanted) return;
+    g_wanted = true;
+    g_changed.notify_all();
+}
+
+// Sounds sent while the output is lost go nowhere: none is kept to sound
+// when the output comes back.
+bool OutputLost()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_deviceLost;
+}
+
+// The mix and its keeper, once (again after CloseAudio).
+void EnsureStarted()
+{
+    sound::Mix* mix = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (g_keeperRunning) return;
+        g_mix = std::make_unique<sound::Mix>(kBlockFrames);
+        g_mix->SetEffectsLevel(g_effectsPercent);
+        mix = g_mix.get();
+        g_keeperRunning = true;
+        g_keeper = std::thread(Keep);
+    }
+    sound::SetProgramMix(mix, Wake);
 }
 
 }  // namespace
@@ -131,7 +206,9 @@ void Replace(SoundChannel& channel, std::vector<int16_t> samples)
 void SetSoundLevels(int musicPercent, int effectsPercent)
 {
     synth::SetLevel(musicPercent);
-    g_effectsPercent.store(std::clamp(effectsPercent, 0, 100), std::memory_order_relaxed);
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_effectsPercent = effectsPercent;
+    if (g_mix) g_mix->SetEffectsLevel(effectsPercent);
 }
 
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -139,118 +216,112 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 void StartAudio()
 {
     // ALSA's library prints its configuration errors itself (on machines
-    // without sound hardware, several lines); what matters is said once below.
+    // without sound hardware, several lines); what matters is said once.
     snd_lib_error_set_handler(QuietAlsa);
-    std::lock_guard<std::mutex> lock(g_openLock);
-    if (g_device != 0 || g_audioTried || g_opening) return;
-    g_opening = true;
     synth::StartSynthesizer();
-    // Opening a device takes about 100 ms: the title screen does not wait for it.
-    g_opener = std::thread([] {
-        {
-            std::lock_guard<std::mutex> guard(g_openLock);
-            OpenLocked();
-            g_opening = false;
-            g_opened.notify_all();
-        }
-        // SDL frees what it keeps for a thread (its error text) only for its
-        // own threads; this one is ours.
-        SDL_TLSCleanup();
-    });
+    EnsureStarted();
+    // Opening a device takes about 100 ms the first time: it opens beside
+    // the title screen, so the first sound starts at once.
+    Wake();
 }
 
 void PlayWave(const uint8_t* data, size_t size)
 {
-    if (!data || size < 12 || size > 0x7FFFFFFF || !EnsureDevice()) return;
-    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!source) return;
-    SDL_AudioSpec spec{};
-    Uint8* samples = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(source, 1, &spec, &samples, &length)) {
+    if (!data || size < 12 || size > 0x7FFFFFFF) return;
+    sound::Samples samples = sound::DecodeWave(data, size);
+    if (!samples) {
         std::fprintf(stderr, "plumwik: unplayable sound: %s\n", SDL_GetError());
         return;
     }
-    Replace(g_effect, Convert(spec, samples, length));
-    SDL_FreeWAV(samples);
+    EnsureStarted();
+    if (OutputLost()) return;
+    g_mix->StartEffect(std::move(samples));
+    Wake();
 }
 
+// The speech thread: the name, already in the output's format.
 void PlayVoice(const int16_t* samples, size_t count)
 {
-    if (!samples || count == 0 || !EnsureDevice()) return;
-    Replace(g_voice, std::vector<int16_t>(samples, samples + count));
+    if (!samples || count == 0) return;
+    auto voice = std::make_shared<const std::vector<int16_t>>(samples, samples + count);
+    EnsureStarted();
+    {
+        // Under the output's lock: the program may be closing the output beside.
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (g_mix && !g_deviceLost) g_mix->StartVoice(std::move(voice));
+    }
+    Wake();
 }
 
 void StopWave()
 {
-    std::lock_guard<std::mutex> lock(g_openLock);
-    if (g_device != 0) Replace(g_effect, {});
+    EnsureStarted();
+    g_mix->StopEffect();
+    Wake();
 }
 
 void Beep(UINT type)
 {
-    if (!EnsureDevice()) return;
-    // A short tone, lower for errors, with soft edges so it does not click.
-    const int frames = kRate / 8;
-    const double pitch = (type & 0xF0u) == MB_ICONERROR ? 440.0 : 880.0;
-    std::vector<int16_t> tone(static_cast<size_t>(frames) * kChannels);
-    for (int i = 0; i < frames; ++i) {
-        const double edge = std::min(1.0, std::min(i, frames - i) / (kRate * 0.01));
-        const double v = 0.25 * edge * std::sin(2.0 * M_PI * pitch * i / kRate);
-        tone[2 * i] = tone[2 * i + 1] = static_cast<int16_t>(v * 32767);
-    }
-    Replace(g_effect, std::move(tone));
+    EnsureStarted();
+    if (OutputLost()) return;
+    g_mix->StartEffect(sound::BeepTone(type));
+    Wake();
 }
 
 bool AudioDeviceOpen()
 {
-    std::unique_lock<std::mutex> lock(g_openLock);
-    g_opened.wait(lock, [] { return !g_opening; });
+    std::unique_lock<std::mutex> lock(g_lock);
+    g_changed.wait(lock, [] { return !g_busy && !(g_wanted && !g_device && MayOpen()) && !(g_deviceLost && g_device); });
     return g_device != 0;
 }
 
 uint32_t QueuedAudioBytes()
 {
-    std::lock_guard<std::mutex> lock(g_openLock);
-    if (g_device == 0) return 0;
-    SDL_LockAudioDevice(g_device);
-    const size_t left = g_effect.samples.size() - g_effect.played;
-    SDL_UnlockAudioDevice(g_device);
-    return static_cast<uint32_t>(left * sizeof(int16_t));
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (!g_mix) return 0;
+    return static_cast<uint32_t>(g_mix->EffectFramesLeft() * sound::kChannels * sizeof(int16_t));
 }
 
 void AudioDeviceLost(SDL_AudioDeviceID device)
 {
-    std::lock_guard<std::mutex> lock(g_openLock);
-    if (device == 0 || device != g_device) return;
-    // SDL feeds a lost device silence; closing it ends its thread.
-    SDL_CloseAudioDevice(g_device);
-    g_device = 0;
-    g_effect = {};
-    g_voice = {};
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (device == 0 || device != g_device || g_deviceLost) return;
+    // SDL feeds a lost device silence; the keeper closes it, which ends its
+    // thread, and opens none until the program is active again.
     g_deviceLost = true;
+    // The effect that was playing is not kept to sound later.
+    if (g_mix) g_mix->StopEffect();
+    g_changed.notify_all();
     std::fprintf(stderr, "plumwik: the sound output was lost; silent until the program is active again\n");
 }
 
 void RetryLostAudio()
 {
-    std::lock_guard<std::mutex> lock(g_openLock);
-    if (!g_deviceLost || g_opening) return;
+    std::lock_guard<std::mutex> guard(g_lock);
+    // A device still being closed is tried again at the next activation.
+    if (!g_deviceLost || g_device != 0) return;
     g_deviceLost = false;
-    g_audioTried = false;
-    OpenLocked();
+    g_wanted = true;
+    g_changed.notify_all();
 }
 
 void CloseAudio()
 {
-    if (g_opener.joinable()) g_opener.join();
-    std::lock_guard<std::mutex> lock(g_openLock);
+    sound::SetProgramMix(nullptr, nullptr);
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (!g_keeperRunning) return;
+        g_quit = true;
+        g_changed.notify_all();
+    }
+    g_keeper.join();
+    // The keeper has gone: only the callback may still take the lock.
     if (g_device != 0) SDL_CloseAudioDevice(g_device);
+    std::lock_guard<std::mutex> guard(g_lock);
     g_device = 0;
-    g_effect = {};
-    g_voice = {};
-    g_audioTried = false;
-    g_deviceLost = false;
+    g_mix.reset();
+    g_keeperRunning = false;
+    g_quit = g_wanted = g_idle = g_failed = g_deviceLost = false;
     if (g_startedAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_startedAudio = false;
 }

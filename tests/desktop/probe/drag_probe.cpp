@@ -176,9 +176,9 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void RedrawPage(HWND page)
+bool RedrawPage(HWND page)
 {
-    g_view.Redraw(page);
+    return g_view.RedrawIfStale(page);
 }
 
 }  // namespace
