@@ -5,7 +5,7 @@
 // one core, rendering as the sound output does; and the memory it takes.
 #include "audio/midi_sequencer.h"
 #include "platform/mmsystem.h"
-#include "platform/multimedia.h"
+#include "platform/multimedia_testing.h"
 #include "platform/sound_mix.h"
 #include "platform/synth.h"
 

@@ -8,10 +8,10 @@
 #include "imaging/dib.h"
 #include "imaging/dib_section.h"
 #include "imaging/file.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
-#include "settings/app_directory.h"
+#include "imaging/app_directory.h"
 #include "settings/options.h"
 #include "settings/settings.h"
 

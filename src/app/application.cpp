@@ -2,9 +2,10 @@
 
 #include "platform/gdi.h"
 #include "platform/resources.h"
+#include "platform/user.h"
 
-int g_nScreenWidth = 1024;
-int g_nScreenHeight = 768;
+int g_nScreenWidth = plat::kScreenWidth;
+int g_nScreenHeight = plat::kScreenHeight;
 CApplication* g_pApplication = nullptr;
 
 CApplication::CApplication(WNDPROC windowProc, LPCSTR className, LPCSTR title, HINSTANCE instance, int showCommand,

@@ -17,7 +17,7 @@
 #include "audio/sound_effect.h"
 #include "audio/sticker_names.h"
 #include "diagnostics/log.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "picker/screens.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"

@@ -16,7 +16,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/resources.h"
-#include "settings/app_directory.h"
+#include "imaging/app_directory.h"
 #include "settings/options.h"
 #include "settings/settings.h"
 #include "settings/start_pages.h"

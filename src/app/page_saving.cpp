@@ -118,6 +118,8 @@ void OnSaveTimer(HWND window)
 
 void SaveWithoutWindows()
 {
+    // SavePage logs a page the disk refuses; with the windows gone there is
+    // nobody else to tell.
     g_animDoc.SavePage();
 }
 

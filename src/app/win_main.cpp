@@ -16,7 +16,7 @@
 #include "audio/music_manager.h"
 #include "audio/sticker_names.h"
 #include "diagnostics/log.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "platform/backend.h"
 #include "platform/multimedia.h"
 #include "printing/printer.h"

@@ -5,12 +5,12 @@
 #include "document/kept_page.h"
 #include "document/replace_file.h"
 #include "imaging/file.h"
-#include "picker/cell_sprite.h"
+#include "document/cell_sprite.h"
 #include "platform/files.h"
-#include "view/anim_view.h"
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -18,8 +18,6 @@ const char* const kPageFileSignature = "PLUMWIK3";
 
 namespace {
 
-constexpr int32_t kPageWidth = 844;
-constexpr int32_t kPageHeight = 588;
 
 }  // namespace
 
@@ -45,7 +43,7 @@ void CAnimDocBase::Clear()
 
 void CAnimDocBase::Init(HWND window)
 {
-    m_spriteList.Observer().SetView(m_pView);
+    m_spriteList.Observer().SetView(m_pView ? m_pView->StaleAreas() : nullptr);
     CDIB* blank = new CDIB(32, 32);
     blank->Create(320, 240);
     SetBackground(window, blank);
@@ -383,8 +381,10 @@ bool WritePageFileWith(const std::string& path, RecordWriter&& writeRecords)
         out->WriteString(kPageFileSignature);
         out->WriteInt(kPageFileVersion);
         writeRecords(*out);
-    } catch (...) {
+    } catch (const StreamError&) {
         return false;   // the replacement removes the unfinished file
+    } catch (const std::exception&) {
+        return false;   // no memory for the stream: nothing was written
     }
     return replacement.Commit(std::move(out));
 }
@@ -428,7 +428,8 @@ bool CAnimDoc::ReadSprites(const std::string& path)
             } catch (const StreamError& e) {
                 WriteLog("%s", e.text);
                 break;
-            } catch (...) {
+            } catch (const std::exception&) {
+                // A record's impossible string length: the library's own error.
                 WriteLog("DeSerialize: catch exception");
                 break;
             }
@@ -443,8 +444,11 @@ bool CAnimDoc::ReadSprites(const std::string& path)
             if (PlaceStoredSticker(stored)) ++made;
         }
         in.close();
-    } catch (...) {
+    } catch (const StreamError&) {
         // The open, the signature and the version: not logged.
+        return false;
+    } catch (const std::exception&) {
+        // No memory for the stream or a sticker: the page shows what was read.
         return false;
     }
     WriteLog("CAnimDoc::ReadSprites: END");

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "document/page_history.h"
+#include "document/page_observer.h"
+#include "document/page_size.h"
 #include "document/sprite_list.h"
 #include "imaging/dib.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -16,7 +18,6 @@
 #include <string>
 #include <vector>
 
-class CAnimView;
 class CSprite;
 
 class CAnimDocBase {
@@ -41,8 +42,8 @@ public:
 
     CDIB* GetBackground() const { return m_pBackground; }
     CSpriteList& GetSpriteList() { return m_spriteList; }
-    void SetView(CAnimView* view) { m_pView = view; }
-    CAnimView* GetView() const { return m_pView; }
+    void SetView(CPageObserver* view) { m_pView = view; }
+    CPageObserver* GetView() const { return m_pView; }
     int32_t GetNextId() const { return m_nextId; }
 
 protected:
@@ -51,7 +52,7 @@ protected:
 
     CDIB* m_pBackground = nullptr;
     CSpriteList m_spriteList;
-    CAnimView* m_pView = nullptr;
+    CPageObserver* m_pView = nullptr;
     int32_t m_nextId = 0;
 };
 

@@ -2,13 +2,14 @@
 
 #include "document/anim_doc.h"
 #include "document/replace_file.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "platform/files.h"
 
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -106,7 +107,9 @@ bool WriteKeptPage(const std::string& path, const PageState& state)
     try {
         out = replacement.Open();
         out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    } catch (...) {
+    } catch (const StreamError&) {
+        return false;
+    } catch (const std::exception&) {
         return false;
     }
     return replacement.Commit(std::move(out));

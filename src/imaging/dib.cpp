@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr WORD kDataFileMark = 'Q' | ('3' << 8);   // the two characters "Q3"
-constexpr DWORD kFileHeaderBytes = 14;
-constexpr DWORD kInfoHeaderBytes = 40;
-
 struct Run {
     uint16_t start;   // first opaque pixel of the run
     uint16_t length;  // pixels; widths are capped well below 65536
@@ -276,11 +272,6 @@ BITMAPINFO* NewInfoBlock()
     return info;
 }
 
-bool SaneDimensions(LONG width, LONG height)
-{
-    return width > 0 && height > 0 && width <= kMaxImageDimension && height <= kMaxImageDimension;
-}
-
 }  // namespace
 
 // Per row of the picture (in memory order, the bottom row first), the runs of
@@ -375,7 +366,7 @@ bool CDIB::Create(int width, int height)
 {
     // The old picture is kept until the new one is complete, so a failure
     // leaves a usable image behind.
-    if (!SaneDimensions(width, height)) return false;
+    if (!IsImageSize(width, height)) return false;
     const uint64_t bytes = static_cast<uint64_t>(StrideFor(width)) * static_cast<uint64_t>(height);
     BITMAPINFO* info = NewInfoBlock();
     if (!info) return false;
@@ -398,7 +389,7 @@ bool CDIB::Create(int width, int height)
 bool CDIB::Attach(const BITMAPINFO* source, void* pixels)
 {
     if (!source || !pixels) return false;
-    if (!SaneDimensions(source->bmiHeader.biWidth, source->bmiHeader.biHeight)) return false;
+    if (!IsImageSize(source->bmiHeader.biWidth, source->bmiHeader.biHeight)) return false;
     BITMAPINFO* info = NewInfoBlock();
     if (!info) return false;
     std::memcpy(info, source, sizeof(BITMAPINFO));
@@ -426,13 +417,11 @@ bool CDIB::Load(CFile& file)
     // The pictures are 24-bit, uncompressed, bottom-up, their rows right after
     // a 40-byte info header; anything else would be read as garbage, and
     // absurd sizes must not reach the allocator.
-    const bool plainLayout = header.biSize == kInfoHeaderBytes && fileHeader.bfOffBits >= kFileHeaderBytes + kInfoHeaderBytes;
-    if (!plainLayout || !SaneDimensions(header.biWidth, header.biHeight) || header.biBitCount != 24 ||
-        header.biCompression != BI_RGB) {
+    if (!IsImageHeader(fileHeader, header)) {
         WriteLog("CDIB::Load: Unsupported picture header.");
         return false;
     }
-    const uint64_t bytes = static_cast<uint64_t>(StrideFor(header.biWidth)) * static_cast<uint64_t>(header.biHeight);
+    const uint64_t bytes = ImageBytes(header);
     const LONG position = file.Tell();
     const uint64_t available =
         position >= 0 && static_cast<uint64_t>(position) <= file.GetLength() ? file.GetLength() - static_cast<uint64_t>(position) : 0;

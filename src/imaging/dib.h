@@ -2,6 +2,7 @@
 // off-screen buffer and the print image, with keyed and mirrored copying.
 #pragma once
 
+#include "imaging/picture_header.h"
 #include "platform/gdi.h"
 #include "platform/types.h"
 
@@ -16,9 +17,6 @@ constexpr DWORD NO_KEY = 0xFFFFFFFFu;
 
 // The transparent key colour of every sprite: magenta.
 constexpr DWORD kTransparentKey = 0x00FF00FFu;
-
-// Largest width or height a picture may have; headers asking for more are refused.
-constexpr int kMaxImageDimension = 16384;
 
 // The processor features the keyed and opaque copies use: the best this
 // processor has (the default), or fewer, so that every copy routine can be

@@ -2,6 +2,7 @@
 
 #include "diagnostics/log.h"
 #include "imaging/file.h"
+#include "imaging/picture_header.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,13 +14,6 @@ HDC GetDC(HWND window) __attribute__((weak));
 int ReleaseDC(HWND window, HDC dc) __attribute__((weak));
 
 namespace {
-
-constexpr WORD kDataFileMark = 'Q' | ('3' << 8);   // "Q3"
-constexpr DWORD kFileHeaderBytes = 14;
-constexpr DWORD kInfoHeaderBytes = 40;
-// Header plus the largest colour table; files put nothing else before their pixels.
-constexpr DWORD kMaxInfoBytes = kInfoHeaderBytes + 256 * 4;
-constexpr LONG kMaxDimension = 16384;
 
 // Gives the borrowed DC back on every path out of ReadSection.
 class BorrowedDC {
@@ -97,8 +91,7 @@ bool CDIBSection::ReadSection(CFile& file, HWND window)
     // The info block runs from here to the pixel data; an offset inside the
     // headers, past the end of the file or beyond any colour table is damage.
     const DWORD pixelOffset = fileHeader.bfOffBits;
-    if (pixelOffset < kFileHeaderBytes + kInfoHeaderBytes || pixelOffset - kFileHeaderBytes > kMaxInfoBytes ||
-        pixelOffset > file.GetLength()) {
+    if (!IsSectionPixelOffset(pixelOffset, file.GetLength())) {
         WriteLog("CDIBSection::ReadSection: Bad pixel data offset.");
         return false;
     }
@@ -159,26 +152,21 @@ bool CDIBSection::ReadSection(CFile& file, HWND window)
 bool CDIBSection::ComputeMetrics()
 {
     if (!m_pInfo) return false;
-    const BITMAPINFOHEADER& header = m_pInfo->bmiHeader;
-    if (header.biSize != kInfoHeaderBytes) {
+    uint64_t imageBytes = 0;
+    switch (CheckSectionInfo(m_pInfo->bmiHeader, m_nInfoBytes, &imageBytes)) {
+    case SectionFault::InfoSize:
         WriteLog("CDIBSection::ComputeMetrics: Not a valid Windows bitmap -- probably an OS/2 bitmap\n");
         return false;
-    }
-    const LONG width = header.biWidth;
-    const LONG height = header.biHeight < 0 ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
-    const WORD bits = header.biBitCount;
-    const bool knownDepth = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    if (width <= 0 || width > kMaxDimension || height <= 0 || height > kMaxDimension || !knownDepth) {
+    case SectionFault::SizeOrDepth:
         WriteLog("CDIBSection::ComputeMetrics: Bad picture size or depth.");
         return false;
-    }
-    // A paletted picture's colour table must lie inside the info block.
-    if (bits <= 8 && m_nInfoBytes < kInfoHeaderBytes + 4u * (1u << bits)) {
+    case SectionFault::ColourTable:
         WriteLog("CDIBSection::ComputeMetrics: Colour table missing.");
         return false;
+    case SectionFault::None:
+        break;
     }
-    const uint64_t rowBytes = ((static_cast<uint64_t>(bits) * static_cast<uint64_t>(width) + 31) / 32) * 4;
-    m_nImageBytes = static_cast<DWORD>(rowBytes * static_cast<uint64_t>(height));
+    m_nImageBytes = static_cast<DWORD>(imageBytes);
     return true;
 }
 

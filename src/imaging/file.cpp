@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/system.h"
-#include "settings/app_directory.h"
+#include "imaging/app_directory.h"
 
 #include <cstring>
 #include <limits>

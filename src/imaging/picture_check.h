@@ -5,6 +5,8 @@
 // later. The rules are those the readers apply before they read.
 #pragma once
 
+#include "imaging/picture_header.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -15,7 +17,7 @@ enum class PictureReader {
 
 // The most header bytes a reader looks at: the two headers and a colour
 // table of 256 entries.
-constexpr size_t kPictureHeadBytes = 14 + 40 + 256 * 4;
+constexpr size_t kPictureHeadBytes = kFileHeaderBytes + kMaxInfoBytes;
 
 // head: the file's first bytes (up to kPictureHeadBytes; fewer when the file
 // is shorter), fileLength: the whole file's length.

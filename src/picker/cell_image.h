@@ -4,7 +4,7 @@
 #pragma once
 
 #include "imaging/dib_section.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "platform/types.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "picker/check_file.h"
 
 #include "document/binary_stream.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "platform/files.h"
 
 #include <vector>

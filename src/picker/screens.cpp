@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+using plat::kScreenHeight;
+using plat::kScreenWidth;
 constexpr int kTileStep = 8;
 
 constexpr ButtonRecord kStartLayout = {nullptr, IDM_START, 450, 538, 124, 50};

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "picker/button_panel.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "picker/cell_image.h"
 #include "picker/screen.h"
 #include "platform/controls.h"

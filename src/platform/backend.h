@@ -87,6 +87,39 @@ struct ThreadClockOps {
     void (*Nudge)(void* waiter);
 };
 
+// Sound effects: RIFF WAVE images played at once, and the parent's levels.
+struct AudioOps {
+    // Starts a RIFF WAVE image at once, cutting off the one playing.
+    void (*PlayWave)(const uint8_t* data, size_t size);
+    void (*StopWave)();
+    // The parent's loudness of the music and of the effects, each 0 to 100
+    // percent of the full level; null: always full.
+    void (*SetSoundLevels)(int musicPercent, int effectsPercent);
+    // Speech (platform/speech.h). AnnounceSpeech: a name about to be said,
+    // for a backend that records the program (UI thread). PlayVoice: the
+    // spoken samples, interleaved 16-bit stereo at the output's rate,
+    // for the sound output (speech thread). Null: not offered.
+    void (*AnnounceSpeech)(const char* language, const char* text);
+    void (*PlayVoice)(const int16_t* samples, size_t count);
+};
+
+// A backend that records the program's MIDI output instead of playing it
+// gets every short message here (any thread), and RecordMidiReset every
+// reset. Without the table the messages go to the synthesizer or the
+// host's ports.
+struct MidiOps {
+    void (*RecordMidi)(uint32_t message);
+    void (*RecordMidiReset)();
+};
+
+// Printing: the printers on offer and the dialog that chooses one
+// (platform/print_internal.h); a null answer: no printer.
+struct PrintOps {
+    PrintHost* (*Printers)();
+};
+
+// The video and input operations, with the clock, and the tables of the
+// other services beside them; a null table: the backend offers none of it.
 struct BackendOps {
     const char* name;
 
@@ -133,32 +166,13 @@ struct BackendOps {
     bool (*IsMinimized)();
     void (*Minimize)();
 
-    // Sound: starts a RIFF WAVE image at once, cutting off the one playing.
-    void (*PlayWave)(const uint8_t* data, size_t size);
-    void (*StopWave)();
-
-    // Printing: the printers on offer and the dialog that chooses one
-    // (platform/print_internal.h); null or a null answer: no printer.
-    PrintHost* (*Printers)();
-
-    // Multimedia. threadClock: null when other threads wait in real time on
-    // the host's clock. RecordMidi: a backend that records the program's MIDI
-    // output instead of playing it gets every short message here (any
-    // thread), and RecordMidiReset every reset; null: the messages go to the
-    // synthesizer or the host's ports.
+    // The multimedia timer's threads: null when they wait in real time on
+    // the host's clock.
     const ThreadClockOps* threadClock;
-    void (*RecordMidi)(uint32_t message);
-    void (*RecordMidiReset)();
 
-    // The parent's loudness of the music and of the effects, each 0 to 100
-    // percent of the full level; null: always full.
-    void (*SetSoundLevels)(int musicPercent, int effectsPercent);
-    // Speech (platform/speech.h). AnnounceSpeech: a name about to be said,
-    // for a backend that records the program (UI thread). PlayVoice: the
-    // spoken samples, interleaved 16-bit stereo at the output's rate,
-    // for the sound output (speech thread). Null: not offered.
-    void (*AnnounceSpeech)(const char* language, const char* text);
-    void (*PlayVoice)(const int16_t* samples, size_t count);
+    const AudioOps* audio;
+    const MidiOps* midi;
+    const PrintOps* printing;
 };
 
 // The display modes a backend's EnterFullScreen takes: the size of the screen

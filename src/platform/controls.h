@@ -12,8 +12,6 @@
 #include "platform/types.h"
 
 // Button styles (the low four bits choose the kind).
-#define BS_PUSHBUTTON 0x00000000L
-#define BS_DEFPUSHBUTTON 0x00000001L
 #define BS_OWNERDRAW 0x0000000BL
 #define BS_TYPEMASK 0x0000000FL
 
@@ -29,7 +27,6 @@
 #define ODA_SELECT 0x0002
 #define ODA_FOCUS 0x0004
 #define ODS_SELECTED 0x0001
-#define ODS_GRAYED 0x0002
 #define ODS_DISABLED 0x0004
 #define ODS_FOCUS 0x0010
 

@@ -1,6 +1,7 @@
 #include "platform/ddraw.h"
 
 #include "platform/backend.h"
+#include "platform/gdi.h"
 #include "platform/user.h"
 
 namespace {
@@ -25,7 +26,7 @@ public:
     HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) override
     {
         if (!m_exclusive || !IsWindow(m_window)) return DDERR_NOEXCLUSIVEMODE;
-        if (width == 0 || height == 0 || width > 16384 || height > 16384) return DDERR_INVALIDMODE;
+        if (width == 0 || height == 0 || width > kMaxBitmapDimension || height > kMaxBitmapDimension) return DDERR_INVALIDMODE;
         if (m_backend != plat::CurrentBackend() || !m_backend->EnterFullScreen) return DDERR_NODIRECTDRAWHW;
         if (!m_backend->EnterFullScreen(static_cast<int>(width), static_cast<int>(height),
                                         static_cast<int>(bitsPerPixel)))

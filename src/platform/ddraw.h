@@ -18,16 +18,11 @@ typedef int32_t HRESULT;
 #define DDERR_NODIRECTDRAWHW      (static_cast<HRESULT>(0x88760001u))
 #define DDERR_NOEXCLUSIVEMODE     (static_cast<HRESULT>(0x88760002u))
 #define DDERR_INVALIDMODE         (static_cast<HRESULT>(0x88760003u))
-#define DDERR_UNSUPPORTED         (static_cast<HRESULT>(0x88760004u))
-#define DDERR_EXCLUSIVEMODEALREADYSET (static_cast<HRESULT>(0x88760005u))
 
-#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
 
 // SetCooperativeLevel flags.
 #define DDSCL_FULLSCREEN 0x00000001u
-#define DDSCL_ALLOWREBOOT 0x00000002u
-#define DDSCL_NOWINDOWCHANGES 0x00000004u
 #define DDSCL_NORMAL 0x00000008u
 #define DDSCL_EXCLUSIVE 0x00000010u
 

@@ -44,7 +44,6 @@ typedef DLGITEMTEMPLATE* LPDLGITEMTEMPLATEA;
 
 // The dialog style bit announcing the point size and font name after the title.
 #define DS_SETFONT 0x40L
-#define DS_MODALFRAME 0x80L
 
 typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
@@ -54,7 +53,6 @@ typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define GMEM_MOVEABLE 0x0002
 #define GMEM_ZEROINIT 0x0040
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
-#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 
 HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
 LPVOID GlobalLock(HGLOBAL block);

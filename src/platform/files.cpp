@@ -512,14 +512,6 @@ BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security)
     return TRUE;
 }
 
-BOOL RemoveDirectoryA(LPCSTR name)
-{
-    if (!name) return plat::Fail(ERROR_INVALID_PARAMETER);
-    std::string path = HostPath(name);
-    if (::rmdir(path.c_str()) != 0) return plat::FailWithErrno();
-    return TRUE;
-}
-
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
 {
     std::string cwd;
@@ -546,10 +538,3 @@ DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
     return needed - 1;
 }
 
-BOOL SetCurrentDirectoryA(LPCSTR name)
-{
-    if (!name) return plat::Fail(ERROR_INVALID_PARAMETER);
-    std::string path = HostPath(name);
-    if (::chdir(path.c_str()) != 0) return plat::FailWithErrno();
-    return TRUE;
-}

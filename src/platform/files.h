@@ -62,7 +62,6 @@ typedef OVERLAPPED* LPOVERLAPPED;
 #define GENERIC_WRITE 0x40000000u
 #define FILE_SHARE_READ 0x1u
 #define FILE_SHARE_WRITE 0x2u
-#define FILE_SHARE_DELETE 0x4u
 
 // Creation dispositions.
 #define CREATE_NEW 1u
@@ -124,9 +123,7 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 DWORD GetFileAttributesA(LPCSTR name);          // INVALID_FILE_ATTRIBUTES on failure
 // One directory whose parent exists; ERROR_ALREADY_EXISTS if the name is taken.
 BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
-BOOL RemoveDirectoryA(LPCSTR name);
 // With a buffer of at least the needed size: copies the directory with its
 // terminating zero and returns the length without it. Otherwise (buffer too
 // small or null) returns the size needed, terminating zero included. 0 on failure.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
-BOOL SetCurrentDirectoryA(LPCSTR name);

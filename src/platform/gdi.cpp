@@ -17,8 +17,6 @@ GdiBitmap::~GdiBitmap()
 
 namespace {
 
-constexpr int kMaxBitmapDimension = 16384;
-
 SurfaceWriteHook g_writeHook = nullptr;
 
 std::unordered_set<PlatDC*>& LiveDCs()
@@ -630,14 +628,6 @@ COLORREF SetTextColor(HDC dc, COLORREF colour)
     if (!plat::IsLiveDC(dc)) return CLR_INVALID;
     COLORREF previous = dc->textColour;
     dc->textColour = colour;
-    return previous;
-}
-
-COLORREF SetBkColor(HDC dc, COLORREF colour)
-{
-    if (!plat::IsLiveDC(dc)) return CLR_INVALID;
-    COLORREF previous = dc->bkColour;
-    dc->bkColour = colour;
     return previous;
 }
 

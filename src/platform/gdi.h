@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// Largest width or height of any bitmap, screen or picture file; more is refused.
+constexpr int kMaxBitmapDimension = 16384;
+
 #pragma pack(push, 2)
 // The 14-byte file header in front of a bitmap file's info header.
 struct BITMAPFILEHEADER {
@@ -61,8 +64,6 @@ struct BITMAP {
 // Compression.
 #define BI_RGB 0u
 #define BI_RLE8 1u
-#define BI_RLE4 2u
-#define BI_BITFIELDS 3u
 
 // Colour-table usage. Both are read as tables of RGB entries.
 #define DIB_RGB_COLORS 0u
@@ -73,10 +74,8 @@ struct BITMAP {
 
 // Stretch modes (nearest pixel either way).
 #define BLACKONWHITE 1
-#define WHITEONBLACK 2
 #define COLORONCOLOR 3
 #define HALFTONE 4
-#define STRETCH_DELETESCANS COLORONCOLOR
 
 // Background modes.
 #define TRANSPARENT 1
@@ -86,11 +85,8 @@ struct BITMAP {
 #define WHITE_BRUSH 0
 #define LTGRAY_BRUSH 1
 #define GRAY_BRUSH 2
-#define DKGRAY_BRUSH 3
 #define BLACK_BRUSH 4
 #define NULL_BRUSH 5
-#define HOLLOW_BRUSH NULL_BRUSH
-#define DEFAULT_GUI_FONT 6
 #define SYSTEM_FONT 7
 
 // Device capabilities.
@@ -102,8 +98,6 @@ struct BITMAP {
 #define LOGPIXELSY 6
 
 #define CLR_INVALID 0xFFFFFFFFu
-#define GDI_ERROR 0xFFFFFFFFu
-#define HGDI_ERROR (reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(-1)))
 
 // A memory DC starts with a 1 by 1 stock bitmap selected, like an empty canvas;
 // select a bitmap to draw into it or copy from it.
@@ -141,7 +135,6 @@ int SetStretchBltMode(HDC dc, int mode);     // returns the previous mode, 0 on 
 int GetStretchBltMode(HDC dc);
 int SetBkMode(HDC dc, int mode);             // returns the previous mode, 0 on failure
 COLORREF SetTextColor(HDC dc, COLORREF colour);  // returns the previous colour
-COLORREF SetBkColor(HDC dc, COLORREF colour);
 // Fills the rectangle (right and bottom exclusive) with the brush's colour; the
 // hollow brush draws nothing.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);

@@ -68,7 +68,6 @@ struct PlatDC {
     int stretchMode = BLACKONWHITE;
     int bkMode = OPAQUE;
     COLORREF textColour = 0;
-    COLORREF bkColour = 0xFFFFFF;
     int dpiX = 96;
     int dpiY = 96;
 };

@@ -297,7 +297,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
 
 BOOL ClientToScreen(HWND w, POINT* p)
 {
-    if (!p || !(Live(w) || (w && w->desktop))) return FALSE;
+    if (!p || !Live(w)) return FALSE;
     POINT o = ClientOrigin(w);
     p->x += o.x;
     p->y += o.y;
@@ -306,7 +306,7 @@ BOOL ClientToScreen(HWND w, POINT* p)
 
 BOOL ScreenToClient(HWND w, POINT* p)
 {
-    if (!p || !(Live(w) || (w && w->desktop))) return FALSE;
+    if (!p || !Live(w)) return FALSE;
     POINT o = ClientOrigin(w);
     p->x -= o.x;
     p->y -= o.y;

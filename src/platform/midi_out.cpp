@@ -4,7 +4,7 @@
 // backend that records the program's MIDI (headless) gets every message
 // instead.
 #include "platform/mmsystem.h"
-#include "platform/multimedia.h"
+#include "platform/multimedia_testing.h"
 
 #include "platform/backend.h"
 #include "platform/sound_mix.h"
@@ -124,8 +124,8 @@ void SendToHost(MidiOut& m, PlatMidiOut* out, uint32_t message)
 void Deliver(MidiOut& m, PlatMidiOut* out, uint32_t message)
 {
     const plat::BackendOps* backend = plat::CurrentBackend();
-    if (backend && backend->RecordMidi)
-        backend->RecordMidi(message);
+    if (backend && backend->midi && backend->midi->RecordMidi)
+        backend->midi->RecordMidi(message);
     else if (out->port < 0)
         plat::sound::SendToProgramMix(message);
     else
@@ -194,7 +194,7 @@ MMRESULT midiOutOpen(LPHMIDIOUT out, UINT deviceId, DWORD_PTR callback, DWORD_PT
     // a program that plays before anything else asked for it. A test's own
     // device list plays nowhere.
     const plat::BackendOps* backend = plat::CurrentBackend();
-    if (handle->port < 0 && m.testDevices.empty() && !(backend && backend->RecordMidi)) plat::synth::StartSynthesizer();
+    if (handle->port < 0 && m.testDevices.empty() && !(backend && backend->midi && backend->midi->RecordMidi)) plat::synth::StartSynthesizer();
     m.openOrder.push_back(handle);
     *out = handle;
     return MMSYSERR_NOERROR;
@@ -217,8 +217,8 @@ MMRESULT midiOutReset(HMIDIOUT out)
     std::lock_guard<std::mutex> guard(m.lock);
     if (!IsOpen(m, out)) return MMSYSERR_INVALHANDLE;
     const plat::BackendOps* backend = plat::CurrentBackend();
-    if (backend && backend->RecordMidiReset) {
-        backend->RecordMidiReset();
+    if (backend && backend->midi && backend->midi->RecordMidiReset) {
+        backend->midi->RecordMidiReset();
     } else if (out->port < 0) {
         plat::sound::ResetProgramMix();
     } else {

@@ -282,7 +282,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps)
 HDC GetDC(HWND w)
 {
     EnsureScreen();
-    if (!w || w->desktop) {
+    if (!w) {
         std::vector<RECT> all{RECT{0, 0, plat::kScreenWidth, plat::kScreenHeight}};
         return plat::CreateSurfaceDC(&Screen(), POINT{0, 0}, std::move(all), nullptr);
     }

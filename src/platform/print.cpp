@@ -315,7 +315,7 @@ SheetGeometry GeometryOf(const PrinterSettings& settings)
 PrintHost* CurrentPrintHost()
 {
     const BackendOps* backend = CurrentBackend();
-    return backend && backend->Printers ? backend->Printers() : nullptr;
+    return backend && backend->printing && backend->printing->Printers ? backend->printing->Printers() : nullptr;
 }
 
 bool IsPrinterDC(HDC dc)

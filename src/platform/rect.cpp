@@ -70,9 +70,3 @@ BOOL EqualRect(const RECT* a, const RECT* b)
     return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
 
-BOOL CopyRect(RECT* out, const RECT* in)
-{
-    if (!out || !in) return FALSE;
-    *out = *in;
-    return TRUE;
-}

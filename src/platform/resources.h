@@ -15,9 +15,6 @@
 #define IMAGE_ICON 1
 #define IMAGE_CURSOR 2
 
-#define LR_DEFAULTCOLOR 0x0000
-#define LR_DEFAULTSIZE 0x0040
-#define LR_SHARED 0x8000
 
 // The instance of the program's own module; GetModuleHandleA(null) gives it.
 HMODULE GetModuleHandleA(LPCSTR moduleName);

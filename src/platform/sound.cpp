@@ -9,7 +9,7 @@ BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags)
 {
     const plat::BackendOps* backend = plat::CurrentBackend();
     if (!sound) {
-        if (backend && backend->StopWave) backend->StopWave();
+        if (backend && backend->audio && backend->audio->StopWave) backend->audio->StopWave();
         return TRUE;
     }
     const uint8_t* data = nullptr;
@@ -20,12 +20,13 @@ BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags)
         if (!(flags & SND_NODEFAULT) && backend && backend->Beep) backend->Beep(MB_OK);
         return FALSE;
     }
-    if (backend && backend->PlayWave) backend->PlayWave(data, size);
+    if (backend && backend->audio && backend->audio->PlayWave) backend->audio->PlayWave(data, size);
     return TRUE;
 }
 
 void plat::SetSoundLevels(int musicPercent, int effectsPercent)
 {
     const BackendOps* backend = CurrentBackend();
-    if (backend && backend->SetSoundLevels) backend->SetSoundLevels(musicPercent, effectsPercent);
+    if (backend && backend->audio && backend->audio->SetSoundLevels)
+        backend->audio->SetSoundLevels(musicPercent, effectsPercent);
 }

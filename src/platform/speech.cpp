@@ -147,7 +147,7 @@ private:
         if (Superseded(generation) || mono.empty()) return;
         const BackendOps* backend = CurrentBackend();
         std::vector<int16_t> samples = ToOutputFormat(mono, m_rate);
-        if (backend && backend->PlayVoice) backend->PlayVoice(samples.data(), samples.size());
+        if (backend && backend->audio && backend->audio->PlayVoice) backend->audio->PlayVoice(samples.data(), samples.size());
     }
 
     bool Superseded(uint64_t generation)
@@ -234,7 +234,8 @@ void Speak(const std::string& language, const std::string& text)
 {
     if (text.empty()) return;
     const BackendOps* backend = CurrentBackend();
-    if (backend && backend->AnnounceSpeech) backend->AnnounceSpeech(language.empty() ? "en" : language.c_str(), text.c_str());
+    if (backend && backend->audio && backend->audio->AnnounceSpeech)
+        backend->audio->AnnounceSpeech(language.empty() ? "en" : language.c_str(), text.c_str());
     Thread().Say({language, text});
 }
 

@@ -5,7 +5,7 @@
 // drifts. Under a backend with a clock of its own the deadlines are on that
 // clock and the thread is attached to it (see ThreadClockOps).
 #include "platform/mmsystem.h"
-#include "platform/multimedia.h"
+#include "platform/multimedia_testing.h"
 
 #include "platform/backend.h"
 #include "platform/system.h"

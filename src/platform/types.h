@@ -98,4 +98,3 @@ BOOL UnionRect(RECT* out, const RECT* a, const RECT* b);
 BOOL OffsetRect(RECT* r, int dx, int dy);
 BOOL PtInRect(const RECT* r, POINT p);
 BOOL EqualRect(const RECT* a, const RECT* b);
-BOOL CopyRect(RECT* out, const RECT* in);

@@ -27,6 +27,12 @@
 #define APIENTRY
 #endif
 
+namespace plat {
+// The one screen every window is on: the program's fixed full-screen size.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+}  // namespace plat
+
 typedef WORD ATOM;
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -60,12 +66,6 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_CTLCOLORDLG      0x0043  // wParam: HDC; lParam: dialog; result HBRUSH
 #define WM_CTLCOLORSTATIC   0x0044  // wParam: HDC; lParam: control; result HBRUSH
 #define WM_CTLCOLORBTN      0x0045
-#define WM_GETDLGCODE       0x0046
-#define WM_NEXTDLGCTL       0x0047
-#define WM_SETFONT          0x0048
-#define WM_GETFONT          0x0049
-#define WM_SETTEXT          0x004A
-#define WM_GETTEXT          0x004B
 
 #define WM_KEYFIRST         0x0080
 #define WM_KEYDOWN          0x0080  // wParam: VK_*; lParam: repeat count 1, KF_REPEAT in the high word
@@ -87,38 +87,26 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_LBUTTONDBLCLK    0x00C3
 #define WM_RBUTTONDOWN      0x00C4
 #define WM_RBUTTONUP        0x00C5
-#define WM_RBUTTONDBLCLK    0x00C6
 #define WM_MOUSELAST        0x00C6
 #define WM_MOUSELEAVE       0x00C7  // posted once per TrackMouseEvent(TME_LEAVE)
 
 // Push buttons (the built-in "button" class).
-#define BM_GETCHECK         0x0100
-#define BM_SETCHECK         0x0101
 #define BM_GETSTATE         0x0102
 #define BM_SETSTATE         0x0103  // wParam: non-zero pushed; an owner-drawn button asks its owner to draw it again
 #define BM_CLICK            0x0104
-#define BST_UNCHECKED       0x0000
-#define BST_CHECKED         0x0001
 #define BST_PUSHED          0x0004
 #define BST_FOCUS           0x0008
 
 #define WM_USER             0x0400
-#define WM_APP              0x8000
 
 // WM_SIZE wParam
 #define SIZE_RESTORED       0
-#define SIZE_MINIMIZED      1
-#define SIZE_MAXIMIZED      2
 
 // WM_ACTIVATE wParam
 #define WA_INACTIVE         0
 #define WA_ACTIVE           1
-#define WA_CLICKACTIVE      2
 
 // WM_SETCURSOR hit codes (low word of lParam)
-#define HTERROR             (-2)
-#define HTTRANSPARENT       (-1)
-#define HTNOWHERE           0
 #define HTCLIENT            1
 
 // Mouse key state in wParam of mouse messages
@@ -138,28 +126,16 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WS_OVERLAPPED       0x00000000u
 #define WS_POPUP            0x80000000u
 #define WS_CHILD            0x40000000u
-#define WS_MINIMIZE         0x20000000u
 #define WS_VISIBLE          0x10000000u
 #define WS_DISABLED         0x08000000u
-#define WS_CLIPSIBLINGS     0x04000000u
-#define WS_CLIPCHILDREN     0x02000000u
-#define WS_MAXIMIZE         0x01000000u
 #define WS_BORDER           0x00800000u
 #define WS_DLGFRAME         0x00400000u
 #define WS_CAPTION          (WS_BORDER | WS_DLGFRAME)
 #define WS_SYSMENU          0x00080000u
-#define WS_GROUP            0x00020000u
-#define WS_TABSTOP          0x00010000u
-#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU)
-
-#define WS_EX_TOPMOST       0x00000008u
-#define WS_EX_TOOLWINDOW    0x00000080u
 
 // Class styles. CS_HREDRAW | CS_VREDRAW is 3.
 #define CS_VREDRAW          0x0001
 #define CS_HREDRAW          0x0002
-#define CS_DBLCLKS          0x0008
-#define CS_OWNDC            0x0020
 #define CS_GLOBALCLASS      0x4000
 
 #define CW_USEDEFAULT       (static_cast<int>(0x80000000u))
@@ -167,17 +143,13 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 // ShowWindow commands
 #define SW_HIDE             0
 #define SW_SHOWNORMAL       1
-#define SW_NORMAL           1
 #define SW_SHOWMINIMIZED    2
-#define SW_SHOWMAXIMIZED    3
-#define SW_MAXIMIZE         3
 #define SW_SHOWNOACTIVATE   4
 #define SW_SHOW             5
 #define SW_MINIMIZE         6
 #define SW_SHOWMINNOACTIVE  7
 #define SW_SHOWNA           8
 #define SW_RESTORE          9
-#define SW_SHOWDEFAULT      10
 
 // GetWindowLongA / SetWindowLongA. Non-negative indexes address the window's
 // extra bytes (cbWndExtra), one LONG_PTR at the given byte offset.
@@ -189,16 +161,11 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define GWL_EXSTYLE         (-20)
 #define GWL_USERDATA        (-21)
 #define GWLP_WNDPROC        GWL_WNDPROC
-#define GWLP_HINSTANCE      GWL_HINSTANCE
-#define GWLP_ID             GWL_ID
-#define GWLP_USERDATA       GWL_USERDATA
 
 // TrackMouseEvent
-#define TME_HOVER           0x00000001u
 #define TME_LEAVE           0x00000002u
 #define TME_QUERY           0x40000000u
 #define TME_CANCEL          0x80000000u
-#define HOVER_DEFAULT       0xFFFFFFFFu
 
 // ---------------------------------------------------------------- virtual keys
 
@@ -291,7 +258,6 @@ typedef TRACKMOUSEEVENT* LPTRACKMOUSEEVENT;
 
 // A control id passes as the menu argument of CreateWindowExA for WS_CHILD windows.
 #define PLAT_ID_AS_MENU(id) (reinterpret_cast<HMENU>(static_cast<intptr_t>(id)))
-#define MAKEINTATOM(i) (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
 
 // ---------------------------------------------------------------- classes and windows
 
@@ -321,14 +287,12 @@ BOOL SetForegroundWindow(HWND window);
 HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
 HWND GetParent(HWND window);                           // parent of a child, owner of an owned window
-HWND GetDesktopWindow();
 HWND GetDlgItem(HWND parent, int id);
 BOOL IsChild(HWND parent, HWND window);
 
 // 64-bit host: the long values are LONG_PTR so that procedures and handles fit.
 LONG_PTR GetWindowLongA(HWND window, int index);
 LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value);   // previous value
-#define GetWindowLongPtrA GetWindowLongA
 #define SetWindowLongPtrA SetWindowLongA
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);

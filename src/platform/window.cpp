@@ -22,7 +22,7 @@ State& S()
 
 bool Live(HWND w)
 {
-    return w && !w->desktop && w->alive.load(std::memory_order_acquire);
+    return w && w->alive.load(std::memory_order_acquire);
 }
 
 HWND TopLevelOf(HWND w)
@@ -41,7 +41,7 @@ bool IsDescendant(HWND ancestor, HWND w)
 POINT ClientOrigin(HWND w)
 {
     POINT p{0, 0};
-    for (; w && !w->desktop; w = w->parent) {
+    for (; w; w = w->parent) {
         p.x += w->rect.left;
         p.y += w->rect.top;
     }
@@ -50,7 +50,7 @@ POINT ClientOrigin(HWND w)
 
 RECT ScreenRect(HWND w)
 {
-    if (!w || w->desktop) return RECT{0, 0, kScreenWidth, kScreenHeight};
+    if (!w) return RECT{0, 0, kScreenWidth, kScreenHeight};
     POINT o = ClientOrigin(w);
     return RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
 }
@@ -266,7 +266,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     if (!cls) return nullptr;
     const bool child = (style & WS_CHILD) != 0;
-    if (parent && parent->desktop) parent = nullptr;
     if (child && !Live(parent)) return nullptr;
     if (parent && !Live(parent)) return nullptr;
 
@@ -352,14 +351,14 @@ BOOL MoveWindow(HWND w, int x, int y, int width, int height, BOOL repaint)
 
 BOOL GetWindowRect(HWND w, RECT* rect)
 {
-    if (!rect || !(Live(w) || (w && w->desktop))) return FALSE;
+    if (!rect || !Live(w)) return FALSE;
     *rect = ScreenRect(w);
     return TRUE;
 }
 
 BOOL GetClientRect(HWND w, RECT* rect)
 {
-    if (!rect || !(Live(w) || (w && w->desktop))) return FALSE;
+    if (!rect || !Live(w)) return FALSE;
     RECT r = ScreenRect(w);
     *rect = RECT{0, 0, r.right - r.left, r.bottom - r.top};
     return TRUE;
@@ -423,7 +422,7 @@ BOOL IsIconic(HWND w)
 
 BOOL IsWindow(HWND w)
 {
-    return (Live(w) || (w && w->desktop)) ? TRUE : FALSE;
+    return Live(w) ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND w)
@@ -521,15 +520,6 @@ HWND GetParent(HWND w)
 {
     if (!Live(w)) return nullptr;
     return (w->style & WS_CHILD) ? w->parent : w->owner;
-}
-
-HWND GetDesktopWindow()
-{
-    State& s = S();
-    s.desktopWindow.desktop = true;
-    s.desktopWindow.rect = RECT{0, 0, kScreenWidth, kScreenHeight};
-    s.desktopWindow.style = WS_VISIBLE;
-    return &s.desktopWindow;
 }
 
 HWND GetDlgItem(HWND parent, int id)

@@ -39,7 +39,6 @@ struct PlatWindow {
     std::atomic<bool> alive{true};
     bool destroying = false;
     bool minimized = false;
-    bool desktop = false;
     // The update area: one rectangle in client coordinates covering every
     // invalidation since the last BeginPaint, so several invalidations make one
     // WM_PAINT.
@@ -56,7 +55,6 @@ struct State {
     // handle is never a dangling pointer and IsWindow can always answer.
     std::vector<std::unique_ptr<PlatWindow>> windows;
     std::vector<HWND> topLevels;    // front to back
-    PlatWindow desktopWindow;
     HWND mainWindow = nullptr;
     HWND focus = nullptr;
     HWND active = nullptr;
@@ -106,7 +104,7 @@ struct State {
 
 State& S();
 
-// Live window (not desktop) check.
+// Live window check.
 bool Live(HWND w);
 HWND TopLevelOf(HWND w);
 bool IsDescendant(HWND ancestor, HWND w);   // w is ancestor or below it

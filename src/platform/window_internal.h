@@ -26,9 +26,6 @@ struct PlatCursor {
 
 namespace plat {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-
 // The screen image every window draws into (24-bit, the layout of a DIB).
 Surface& ScreenSurface();
 

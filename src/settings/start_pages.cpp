@@ -1,7 +1,7 @@
 #include "settings/start_pages.h"
 
 #include "document/anim_doc.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,6 +3,7 @@
 // page window.
 #pragma once
 
+#include "document/page_observer.h"
 #include "imaging/offscreen_buffer.h"
 #include "platform/types.h"
 
@@ -12,7 +13,7 @@ class CAnimDoc;
 class CDIB;
 class CSprite;
 
-class CAnimView : public COffScreenBufferView {
+class CAnimView : public COffScreenBufferView, public CPageObserver {
 public:
     CAnimView();
 
@@ -64,9 +65,10 @@ public:
 
     // A new buffer for the page's new background, all of it stale; 1, or 0
     // when the buffer cannot be made.
-    int NewBackground(HWND window, const CDIB* background);
+    int NewBackground(HWND window, const CDIB* background) override;
     // A sprite just added to the page: its rectangle becomes stale.
-    void AddSprite(CSprite* sprite);
+    void AddSprite(CSprite* sprite) override;
+    COffScreenBufferView* StaleAreas() override { return this; }
     // Repaints the whole page into the page window now, and marks it stale
     // once more for the next idle redraw.
     void Refresh();

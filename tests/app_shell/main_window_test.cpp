@@ -12,7 +12,7 @@
 #include "platform/resource_table.h"
 #include "platform/resources.h"
 #include "platform/window_internal.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "picker/screens.h"
 #include "platform/system.h"
 #include "support/headless_fixture.h"

@@ -4,7 +4,7 @@
 #include "imaging/dib.h"
 #include "imaging/dib_section.h"
 #include "imaging/file.h"
-#include "settings/app_directory.h"
+#include "imaging/app_directory.h"
 
 #include <gtest/gtest.h>
 

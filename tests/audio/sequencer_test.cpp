@@ -3,7 +3,7 @@
 // of the song, stopping, and decoding that never leaves a track's data.
 #include "audio/midi_sequencer.h"
 #include "song_fixture.h"
-#include "platform/multimedia.h"
+#include "platform/multimedia_testing.h"
 
 #include <gmock/gmock.h>
 

@@ -6,7 +6,7 @@
 #include "midi_bytes.h"
 #include "platform/headless/headless.h"
 #include "platform/mmsystem.h"
-#include "platform/multimedia.h"
+#include "platform/multimedia_testing.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

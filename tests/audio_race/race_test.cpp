@@ -8,7 +8,7 @@
 #include "audio/midi_sequencer.h"
 #include "audio/music_manager.h"
 #include "platform/mmsystem.h"
-#include "platform/multimedia.h"
+#include "platform/multimedia_testing.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/synth.h"
 #include "support/temp_dir.h"

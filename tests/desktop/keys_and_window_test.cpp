@@ -2,7 +2,7 @@
 // the window of --window on screens of several sizes, and its pointer.
 #include "program_desktop.h"
 
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "picker/screens.h"
 
 #include <gtest/gtest.h>

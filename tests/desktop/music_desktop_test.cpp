@@ -6,7 +6,7 @@
 // effect sounds, to the frame, is checked on the runner's recording.)
 #include "program_process.h"
 #include "temp_runtime.h"
-#include "xsession.h"
+#include "harness.h"
 
 #include <gtest/gtest.h>
 
@@ -113,13 +113,8 @@ protected:
         return 0;
     }
 
-    std::string Dump() const
-    {
-        std::ifstream in(m_folder / "stderr.txt");
-        return "program's standard error:\n" + std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    void Xdotool(const std::string& arguments) { ASSERT_EQ(m_x.Run("xdotool " + arguments), 0) << arguments; }
+    std::string Dump() const { return desktop_test::ProgramErrorDump(m_folder.string()); }
+    void Xdotool(const std::string& arguments) { desktop_test::Xdotool(m_x, arguments); }
 
     TempRuntimeFolder m_runtime;
     XSession m_x;

@@ -46,12 +46,7 @@ protected:
         return probe;
     }
 
-    std::string Dump() const
-    {
-        std::string all = "probe log:\n";
-        for (const std::string& line : ReadLines(m_log)) all += "  " + line + "\n";
-        return all;
-    }
+    std::string Dump() const { return ProbeLogDump(m_log); }
 
     // The libraries mapped into the process that owns the window, one a line.
     std::string MappedFilesOf(unsigned long window) const

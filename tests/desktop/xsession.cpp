@@ -358,4 +358,17 @@ bool WaitForLine(const std::string& path, const std::string& line, int ms, bool 
     return false;
 }
 
+std::string ProbeLogDump(const std::string& logPath)
+{
+    std::string all = "probe log:\n";
+    for (const std::string& line : ReadLines(logPath)) all += "  " + line + "\n";
+    return all;
+}
+
+std::string ProgramErrorDump(const std::string& folder)
+{
+    std::ifstream in(folder + "/stderr.txt");
+    return "program's standard error:\n" + std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace desktop_test

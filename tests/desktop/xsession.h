@@ -82,4 +82,9 @@ std::vector<std::string> ReadLines(const std::string& path);
 bool WaitForLine(const std::string& path, const std::string& line, int ms, bool prefix = false);
 bool HasLine(const std::string& path, const std::string& line);
 
+// What a failed check prints beside itself: the probe's log, a line each.
+std::string ProbeLogDump(const std::string& logPath);
+// The same for the program: its standard error, kept in its folder.
+std::string ProgramErrorDump(const std::string& folder);
+
 }  // namespace desktop_test

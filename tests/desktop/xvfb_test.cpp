@@ -6,7 +6,7 @@
 // 1280 by 960, with black bars of 32 rows above and below. Window pixel
 // (wx, wy) shows screen pixel (wx / 1.25, (wy - 32) / 1.25).
 #include "temp_runtime.h"
-#include "xsession.h"
+#include "harness.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,9 @@ protected:
         return probe;
     }
 
-    std::string Dump() const
-    {
-        std::string all = "probe log:\n";
-        for (const std::string& line : ReadLines(m_log)) all += "  " + line + "\n";
-        return all;
-    }
+    std::string Dump() const { return ProbeLogDump(m_log); }
 
-    void Xdotool(const std::string& arguments) { ASSERT_EQ(m_x.Run("xdotool " + arguments), 0) << arguments; }
+    void Xdotool(const std::string& arguments) { desktop_test::Xdotool(m_x, arguments); }
 
     // A screenshot once the pixel at (x, y) shows colour: the first frame
     // may still be on its way, the image settles quickly. False if it never does.

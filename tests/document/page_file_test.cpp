@@ -2,8 +2,8 @@
 #include "document/binary_stream.h"
 #include "document/test_pictures.h"
 #include "support/fixtures.h"
-#include "picker/catalogue.h"
-#include "picker/cell_sprite.h"
+#include "document/catalogue.h"
+#include "document/cell_sprite.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

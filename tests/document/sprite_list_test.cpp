@@ -1,7 +1,7 @@
 #include "document/sprite_list.h"
 #include "document/test_pictures.h"
 #include "imaging/offscreen_buffer.h"
-#include "picker/cell_sprite.h"
+#include "document/cell_sprite.h"
 
 #include <gtest/gtest.h>
 

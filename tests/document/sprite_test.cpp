@@ -1,7 +1,7 @@
 #include "document/binary_stream.h"
 #include "document/sprite.h"
 #include "document/test_pictures.h"
-#include "picker/cell_sprite.h"
+#include "document/cell_sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "diagnostics/log.h"
 #include "document/sprite.h"
 #include "imaging/dib.h"
-#include "settings/app_directory.h"
+#include "imaging/app_directory.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "document/anim_doc.h"
 #include "document/test_pictures.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "settings/options.h"
 
 #include "runner/script.h"

@@ -5,6 +5,7 @@
 #include "platform/headless/headless.h"
 #include "platform/mmsystem.h"
 #include "platform/multimedia.h"
+#include "platform/multimedia_testing.h"
 #include "platform/system.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "document/anim_doc.h"
 #include "document/test_pictures.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "platform/gdi_internal.h"
 #include "view/anim_view.h"
 

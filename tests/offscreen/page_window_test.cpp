@@ -6,7 +6,7 @@
 #include "app/window_records.h"
 #include "document/anim_doc.h"
 #include "document/test_pictures.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/user.h"

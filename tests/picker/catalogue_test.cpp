@@ -1,4 +1,4 @@
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 
 #include <gtest/gtest.h>
 

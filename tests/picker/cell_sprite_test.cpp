@@ -1,5 +1,5 @@
 #include "document/test_pictures.h"
-#include "picker/cell_sprite.h"
+#include "document/cell_sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "document/test_pictures.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "picker/check_file.h"
 
 #include <gtest/gtest.h>

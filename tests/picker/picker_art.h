@@ -4,7 +4,7 @@
 // of the main-window pixel they belong at, so a misplaced piece shows.
 #pragma once
 
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "support/q3_files.h"
 #include "support/temp_dir.h"
 

@@ -77,8 +77,7 @@ protected:
 
     std::string Dump() const
     {
-        std::string all = "probe log:\n";
-        for (const std::string& line : desktop_test::ReadLines(m_log)) all += "  " + line + "\n";
+        std::string all = desktop_test::ProbeLogDump(m_log);
         for (const std::string& line : JobLog(m_runtime.path())) all += "  log.txt: " + line + "\n";
         return all;
     }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "imaging/dib.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "platform/resource_table.h"
 #include "runner/png_file.h"
 

@@ -4,7 +4,7 @@
 // what it left: page files, the options file, the trace and screenshots.
 #include "program_support.h"
 
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 
 #include <gtest/gtest.h>
 

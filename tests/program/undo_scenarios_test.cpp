@@ -4,7 +4,7 @@
 // screen.
 #include "program_support.h"
 
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 
 #include <gtest/gtest.h>
 

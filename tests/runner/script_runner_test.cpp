@@ -367,7 +367,7 @@ TEST_F(ScriptRunnerTest, TraceNamesCursorChangesWithTheProgramsTime)
     // trace starts, a note that must not appear.
     plat::headless::ScheduleAction(20, [] { plat::headless::TraceText("midi 90 3C 7F"); });
     plat::headless::ScheduleAction(43, [] {
-        plat::CurrentBackend()->PlayWave(kPeel, sizeof kPeel);
+        plat::CurrentBackend()->audio->PlayWave(kPeel, sizeof kPeel);
         plat::headless::TraceText("midi 90 3C 7F");   // note on, middle C
         std::thread([] { plat::headless::TraceText("midi C1 05"); }).join();   // from the timer's thread
     });

@@ -5,7 +5,7 @@
 // the temporary's name, links included, is in tests/document.)
 #include "document/anim_doc.h"
 #include "document/test_pictures.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "document/test_pictures.h"
 #include "imaging/file.h"
 #include "picker/check_file.h"
-#include "settings/app_directory.h"
+#include "imaging/app_directory.h"
 
 #include "support/log_capture.h"
 

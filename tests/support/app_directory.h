@@ -1,7 +1,7 @@
 // The application directory for the lifetime of the object.
 #pragma once
 
-#include "settings/app_directory.h"
+#include "imaging/app_directory.h"
 
 #include <string>
 

@@ -13,7 +13,7 @@
 #include "audio/sound_effect.h"
 #include "document/anim_doc.h"
 #include "document/test_pictures.h"
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 #include "picker/screens.h"
 #include "platform/dialogs.h"
 #include "platform/resource_table.h"

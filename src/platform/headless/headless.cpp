@@ -951,38 +951,54 @@ Stats GetStats()
 
 namespace plat {
 
+namespace {
+
+const AudioOps kHeadlessAudio = {
+    .PlayWave = headless::PlayWave,
+    .StopWave = headless::StopWave,
+    .SetSoundLevels = headless::SetSoundLevels,
+    .AnnounceSpeech = headless::AnnounceSpeech,
+    .PlayVoice = headless::PlayVoice,
+};
+
+const MidiOps kHeadlessMidi = {
+    .RecordMidi = headless::RecordMidi,
+    .RecordMidiReset = headless::RecordMidiReset,
+};
+
+const PrintOps kHeadlessPrinting = {
+    .Printers = headless::TestPrinterHost,
+};
+
+}  // namespace
+
 extern const BackendOps kHeadlessBackend = {
-    "headless",
-    headless::Init,
-    headless::Shutdown,
-    headless::Present,
-    headless::PollEvent,
-    headless::WaitEvent,
-    headless::Wake,
-    headless::Ticks,
-    headless::Delay,
-    headless::CreateCursor,
-    headless::FreeCursor,
-    headless::SetCursorOp,
-    headless::ShowCursorOp,
-    headless::WarpPointer,
-    headless::ClipPointer,
-    headless::MessageBoxOp,
-    headless::Beep,
-    headless::EnterFullScreen,
-    headless::LeaveFullScreen,
-    headless::RaiseWindow,
-    headless::IsMinimized,
-    headless::Minimize,
-    headless::PlayWave,
-    headless::StopWave,
-    headless::TestPrinterHost,
-    &headless::kThreadClock,
-    headless::RecordMidi,
-    headless::RecordMidiReset,
-    headless::SetSoundLevels,
-    headless::AnnounceSpeech,
-    headless::PlayVoice,
+    .name = "headless",
+    .Init = headless::Init,
+    .Shutdown = headless::Shutdown,
+    .Present = headless::Present,
+    .PollEvent = headless::PollEvent,
+    .WaitEvent = headless::WaitEvent,
+    .Wake = headless::Wake,
+    .Ticks = headless::Ticks,
+    .Delay = headless::Delay,
+    .CreateCursor = headless::CreateCursor,
+    .FreeCursor = headless::FreeCursor,
+    .SetCursor = headless::SetCursorOp,
+    .ShowCursor = headless::ShowCursorOp,
+    .WarpPointer = headless::WarpPointer,
+    .ClipPointer = headless::ClipPointer,
+    .MessageBox = headless::MessageBoxOp,
+    .Beep = headless::Beep,
+    .EnterFullScreen = headless::EnterFullScreen,
+    .LeaveFullScreen = headless::LeaveFullScreen,
+    .RaiseWindow = headless::RaiseWindow,
+    .IsMinimized = headless::IsMinimized,
+    .Minimize = headless::Minimize,
+    .threadClock = &headless::kThreadClock,
+    .audio = &kHeadlessAudio,
+    .midi = &kHeadlessMidi,
+    .printing = &kHeadlessPrinting,
 };
 
 }  // namespace plat

@@ -15,6 +15,7 @@
 // open dialog takes as Escape. SDL turns SIGINT and SIGTERM into its quit
 // event (and, told so, nothing else), which arrives as the end request: open
 // dialogs end and the program closes in order, saving its page.
+#include "platform/gdi.h"
 #include "platform/instance_channel.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
@@ -198,7 +199,7 @@ void FitShownWindowToItsFrame()
 bool Init(int width, int height)
 {
     if (g_state.running) return true;
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    if (width <= 0 || height <= 0 || width > kMaxBitmapDimension || height > kMaxBitmapDimension) return false;
     // The program decides about activation itself; SDL's habit of minimising
     // a full-screen window that loses the focus would fight that.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -959,38 +960,47 @@ void SetSdlWindowed(bool windowed)
     sdl::g_windowed = windowed;
 }
 
+// SDL's audio plays the effects; CUPS prints; MIDI needs no table, it plays
+// through the synthesizer; the timer's threads wait in real time.
+const AudioOps kSdlAudio = {
+    .PlayWave = sdl::PlayWave,
+    .StopWave = sdl::StopWave,
+    .SetSoundLevels = sdl::SetSoundLevels,
+    .AnnounceSpeech = nullptr,   // nothing to record of speech
+    .PlayVoice = sdl::PlayVoice,
+};
+
+const PrintOps kSdlPrinting = {
+    .Printers = sdl::Printers,
+};
+
 const BackendOps kSdlBackend = {
-    "sdl",
-    sdl::Init,
-    sdl::Shutdown,
-    sdl::Present,
-    sdl::PollEvent,
-    sdl::WaitEvent,
-    sdl::Wake,
-    sdl::Ticks,
-    sdl::Delay,
-    sdl::CreateCursor,
-    sdl::FreeCursor,
-    sdl::SetCursor,
-    sdl::ShowCursor,
-    sdl::WarpPointer,
-    sdl::ClipPointer,
-    sdl::MessageBox,
-    sdl::Beep,
-    sdl::EnterFullScreen,
-    sdl::LeaveFullScreen,
-    sdl::RaiseWindow,
-    sdl::IsMinimized,
-    sdl::Minimize,
-    sdl::PlayWave,
-    sdl::StopWave,
-    sdl::Printers,
-    nullptr,   // other threads wait in real time
-    nullptr,   // MIDI plays through the synthesizer
-    nullptr,
-    sdl::SetSoundLevels,
-    nullptr,   // nothing to record of speech
-    sdl::PlayVoice,
+    .name = "sdl",
+    .Init = sdl::Init,
+    .Shutdown = sdl::Shutdown,
+    .Present = sdl::Present,
+    .PollEvent = sdl::PollEvent,
+    .WaitEvent = sdl::WaitEvent,
+    .Wake = sdl::Wake,
+    .Ticks = sdl::Ticks,
+    .Delay = sdl::Delay,
+    .CreateCursor = sdl::CreateCursor,
+    .FreeCursor = sdl::FreeCursor,
+    .SetCursor = sdl::SetCursor,
+    .ShowCursor = sdl::ShowCursor,
+    .WarpPointer = sdl::WarpPointer,
+    .ClipPointer = sdl::ClipPointer,
+    .MessageBox = sdl::MessageBox,
+    .Beep = sdl::Beep,
+    .EnterFullScreen = sdl::EnterFullScreen,
+    .LeaveFullScreen = sdl::LeaveFullScreen,
+    .RaiseWindow = sdl::RaiseWindow,
+    .IsMinimized = sdl::IsMinimized,
+    .Minimize = sdl::Minimize,
+    .threadClock = nullptr,
+    .audio = &kSdlAudio,
+    .midi = nullptr,
+    .printing = &kSdlPrinting,
 };
 
 }  // namespace plat

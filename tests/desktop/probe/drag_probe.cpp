@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kPageX = 90;
 constexpr int kPageY = 90;
-constexpr int kPageWidth = 844;
-constexpr int kPageHeight = 588;
 constexpr int kSide = 96;
 constexpr int kStickers = 40;
 constexpr UINT kStart = WM_USER + 1;

@@ -1,8 +1,8 @@
 #include "monkey.h"
 
 #include "document/anim_doc.h"
-#include "picker/catalogue.h"
-#include "settings/app_directory.h"
+#include "document/catalogue.h"
+#include "imaging/app_directory.h"
 
 #include <cstring>
 #include <filesystem>

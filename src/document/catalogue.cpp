@@ -2,7 +2,7 @@
 // follow one rule ("\data3\s" or "\data3\b", then the category and the item as
 // two digits each, then ".dat"), so the preprocessor spells them out from
 // that rule: the names stay string literals, fixed at compile time.
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 
 #define PLUMWIK_ITEMS(name, c)                                                              \
     name(c, 01), name(c, 02), name(c, 03), name(c, 04), name(c, 05), name(c, 06), name(c, 07), \

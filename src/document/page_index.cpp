@@ -1,5 +1,5 @@
 // The current page: the catalogue's only mutable state, kept apart from the
 // constant tables.
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 
 CPageIndex g_PageIndex;

@@ -1,4 +1,4 @@
-#include "picker/cell_sprite.h"
+#include "document/cell_sprite.h"
 
 #include "diagnostics/log.h"
 

@@ -1,4 +1,4 @@
-#include "settings/app_directory.h"
+#include "imaging/app_directory.h"
 
 #include "platform/files.h"
 
