@@ -3,7 +3,7 @@
 // switch scanning. Each scenario checks the page file and the trace.
 #include "program_support.h"
 
-#include "picker/catalogue.h"
+#include "document/catalogue.h"
 
 #include <gtest/gtest.h>
 
