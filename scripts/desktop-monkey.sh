@@ -187,13 +187,20 @@ xdo() {
   xdotool "$@" 2> /dev/null || true
 }
 
+# The main window of copy $1 (the running copy when not given).
 main_window() {
-  xdotool search --onlyvisible --pid "$PID" --name '^Plumwik 3$' 2> /dev/null | head -n1 || true
+  xdotool search --onlyvisible --pid "${1:-$PID}" --name '^Plumwik 3$' 2> /dev/null | head -n1 || true
 }
 
 start_program() {
   (cd "$LANE_DIR/run" && exec "$PROGRAM") 2>> "$LANE_DIR/stderr.txt" &
   PID=$!
+  await_window
+}
+
+# Waits for the main window of the copy just started ($PID), then goes past
+# the title screen.
+await_window() {
   COPY_STARTED=$(date +%s)
   WIN=""
   for _ in $(seq 1 600); do
@@ -308,12 +315,31 @@ second_copy() {
   SECOND_PID=$!
   for _ in $(seq 1 600); do
     alive "$SECOND_PID" || break
+    if program_gone && [ -n "$(main_window "$SECOND_PID")" ]; then
+      second_copy_is_the_program
+      return 0
+    fi
     sleep 0.1
   done
   alive "$SECOND_PID" && fail "a second copy was still running after 60 s"
   wait "$SECOND_PID" || status=$?
   SECOND_PID=""
   [ "$status" -eq 0 ] || fail "a second copy ended with status $status"
+  SECOND_COPIES=$((SECOND_COPIES + 1))
+}
+
+# The running copy was already ending (a quit from the page under way, which
+# this lane sees only once the copy is gone) and had let go of its
+# single-instance lock when the second copy looked: the second copy then rightly
+# runs as the program. The first copy's end is checked as any other, and the
+# second copy is the running one from now on. A second copy that shows a window
+# while the first one still runs is still a failure.
+second_copy_is_the_program() {
+  expect_end "a quit from the page"
+  PID=$SECOND_PID
+  SECOND_PID=""
+  await_window
+  RESTARTS=$((RESTARTS + 1))
   SECOND_COPIES=$((SECOND_COPIES + 1))
 }
 
