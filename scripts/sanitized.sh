@@ -20,10 +20,9 @@ cd "$SANITIZED"
 if [ $# -gt 0 ]; then
   ctest --output-on-failure -j "$JOBS" --timeout 900 "$@"
 else
-  # The desktop tests wait on an X server, a window manager and SDL's message
-  # boxes, whose timing a loaded machine stretches (more so under the
-  # sanitizers): they run after the rest, and one that fails is tried up to
-  # twice more; a real fault fails every try.
+  # The desktop tests (X servers, window managers, SDL's message boxes) run
+  # after the rest, so the machine is not loaded by other tests meanwhile.
+  # Each runs once: they wait for what they look at, not for a time.
   ctest --output-on-failure -j "$JOBS" --timeout 900 -LE desktop
-  ctest --output-on-failure -j "$JOBS" --timeout 900 -L desktop --repeat until-pass:3
+  ctest --output-on-failure -j "$JOBS" --timeout 900 -L desktop
 fi

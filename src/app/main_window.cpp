@@ -473,6 +473,17 @@ bool CameDuringKeyWork(DWORD pressedAt)
     return g_keyWork.seen && static_cast<int32_t>(pressedAt - g_keyWork.doneAt) < 0;
 }
 
+LRESULT HandleTimer(HWND window, WPARAM id)
+{
+    switch (id) {
+    case kSaveTimerId: OnSaveTimer(window); break;
+    case CQuitGuard::kTimerId: g_quitGuard.Poll(window); break;
+    case CSwitchScan::kTimerId: g_switchScan.OnTimer(window); break;
+    default: break;
+    }
+    return 0;
+}
+
 LRESULT HandleKeyDown(HWND window, WPARAM key, LPARAM lParam)
 {
     if (HIWORD(lParam) & KF_REPEAT) return 0;
@@ -521,8 +532,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE: return g_mainWindow.OnClose(window);
     case WM_ERASEBKGND: return 1;   // the screen paints every pixel itself
     case WM_TIMER:
-        if (wParam == kSaveTimerId) OnSaveTimer(window);
-        return 0;
+        return HandleTimer(window, wParam);
     case WM_ACTIVATEAPP: return HandleActivateApp(window, wParam);
     case WM_SETCURSOR: return HandleSetCursor();
     case WM_DRAWITEM:

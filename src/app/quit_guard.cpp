@@ -39,6 +39,7 @@ bool CQuitGuard::OnQDown(HWND mainWindow)
         m_keyHeld = true;
         m_timing = true;
         m_since = timeGetTime();
+        SetTimer(mainWindow, kTimerId, kHoldMs, nullptr);
         // The door shows its pressed face for as long as Q is held.
         if (HWND door = Door()) SendMessageA(door, BM_SETSTATE, 1, 0);
     }
@@ -70,6 +71,7 @@ void CQuitGuard::Poll(HWND mainWindow)
 {
     if (!QuitIs("hold")) return;
     if (!Holding()) {
+        if (m_timing) KillTimer(mainWindow, kTimerId);
         m_timing = false;
         return;
     }
@@ -77,15 +79,23 @@ void CQuitGuard::Poll(HWND mainWindow)
     if (!m_timing) {
         m_timing = true;
         m_since = now;
+        SetTimer(mainWindow, kTimerId, kHoldMs, nullptr);
         return;
     }
-    if (now - m_since < kHoldMs) return;
+    // The timer wakes the program when the hold is due; one that came a
+    // little early waits for the rest.
+    if (now - m_since < kHoldMs) {
+        SetTimer(mainWindow, kTimerId, kHoldMs - (now - m_since), nullptr);
+        return;
+    }
+    KillTimer(mainWindow, kTimerId);
     m_timing = false;
     PostMessageA(mainWindow, WM_CLOSE, 0, 0);
 }
 
+// The next Poll (the hold's timer or an idle turn) finds nothing held and
+// ends the timing with its timer.
 void CQuitGuard::Cancel()
 {
     OnQUp();
-    m_timing = false;
 }

@@ -16,10 +16,11 @@ public:
     void OnQUp();
     // Whether the quit command (a click of the door, Q's click) may quit.
     bool AllowsQuitCommand() const;
-    // From the idle loop: quits once the door or Q has been held long enough.
+    // From the idle loop, and from the main window's WM_TIMER of kTimerId
+    // (set while a hold is timed): quits once the door or Q has been held
+    // long enough.
+    static constexpr UINT_PTR kTimerId = 0x9017;
     void Poll(HWND mainWindow);
-    // A hold is being timed: Poll has to come again soon.
-    bool Timing() const { return m_timing; }
     // The program left the foreground: a hold in progress ends.
     void Cancel();
 

@@ -145,7 +145,11 @@ void CSwitchScan::Poll(HWND mainWindow)
         Enter(mainWindow, Level::Groups);
         return;
     }
-    if (m_mode == Mode::One && timeGetTime() - m_shownAt >= m_intervalMs) Step(mainWindow);
+}
+
+void CSwitchScan::OnTimer(HWND mainWindow)
+{
+    if (m_mode == Mode::One && m_started) Step(mainWindow);
 }
 
 void CSwitchScan::Step(HWND mainWindow)
@@ -175,7 +179,9 @@ RECT CSwitchScan::PageArea(Level level, int item) const
 
 void CSwitchScan::Show(HWND mainWindow)
 {
-    m_shownAt = timeGetTime();
+    // One switch: the highlight stays its interval from now, on a window
+    // timer, so the program sleeps in between.
+    if (m_mode == Mode::One) SetTimer(mainWindow, kTimerId, m_intervalMs, nullptr);
     const bool back = OnBack();
     switch (m_level) {
     case Level::Groups:

@@ -22,13 +22,14 @@ public:
     // Reads the settings (the mode, the interval and the keys) and starts over.
     void Configure();
     bool On() const { return m_mode != Mode::Off; }
-    // True while the highlight steps by itself (one switch).
-    bool Timing() const { return m_mode == Mode::One; }
     // True when the key was a switch's and it acted.
     bool OnKeyDown(HWND mainWindow, WPARAM key);
-    // The idle turn while the page is shown: shows the highlight first, and
-    // steps it when its time is up with one switch.
+    // The idle turn while the page is shown: shows the highlight first.
     void Poll(HWND mainWindow);
+    // The main window's WM_TIMER of kTimerId: with one switch the highlight
+    // steps when its time is up.
+    static constexpr UINT_PTR kTimerId = 0x5CA7;
+    void OnTimer(HWND mainWindow);
 
     Level CurrentLevel() const { return m_level; }
     int Item() const { return m_item; }
@@ -50,7 +51,6 @@ private:
     WPARAM m_selectKey = 0;
     WPARAM m_stepKey = 0;
     bool m_started = false;
-    DWORD m_shownAt = 0;
     Level m_level = Level::Groups;
     int m_item = 0;
     int m_group = 0;

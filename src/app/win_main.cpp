@@ -47,8 +47,8 @@ bool StartProgramBackend()
 }
 
 // The idle turn while the page is shown: its stale rectangles, and a quit
-// held for long enough. A hold being timed sends no message of its own, so
-// it keeps the idle turns coming as a redraw does.
+// held for long enough (a hold and one-switch scanning wake the program by
+// window timers of their own in between).
 bool RedrawPage(HWND pageWindow)
 {
     const bool redrew = g_animView.RedrawIfStale(pageWindow);
@@ -58,8 +58,7 @@ bool RedrawPage(HWND pageWindow)
     g_quitGuard.Poll(g_pApplication->getHWnd());
     g_keyboardPlay.Poll(g_pApplication->getHWnd());
     g_switchScan.Poll(g_pApplication->getHWnd());
-    // One-switch scanning steps by itself: its clock needs the idle turns.
-    return redrew || g_quitGuard.Timing() || g_switchScan.Timing();
+    return redrew;
 }
 
 // The title with its start button is painted before the first page is read

@@ -57,9 +57,9 @@ public:
         if (verb == "press") return ParseButtonCommand(CommandKind::Press);
         if (verb == "release") return ParseButtonCommand(CommandKind::Release);
         if (verb == "click") return ParseButtonCommand(CommandKind::Click);
-        if (verb == "key") return ParseKey();
-        if (verb == "keydown") return ParseHeldKey(CommandKind::KeyDown);
-        if (verb == "keyup") return ParseHeldKey(CommandKind::KeyUp);
+        if (verb == "key") return ParseKey(CommandKind::Key);
+        if (verb == "keydown") return ParseKey(CommandKind::KeyDown);
+        if (verb == "keyup") return ParseKey(CommandKind::KeyUp);
         if (verb == "wait") return ParseWait();
         if (verb == "answer") return ParseAnswer();
         if (verb == "activate") return ParseActivate();
@@ -123,19 +123,8 @@ private:
         return true;
     }
 
-    bool ParseKey()
-    {
-        if (!Arguments(1, "key [MODIFIER+]NAME")) return false;
-        KeyChord chord;
-        std::string message;
-        if (!ParseKeyChord(m_words[1], &chord, &message)) return Fail(message);
-        m_out->kind = CommandKind::Key;
-        m_out->key = chord.key;
-        m_out->keyModifiers = chord.modifiers;
-        return true;
-    }
-
-    bool ParseHeldKey(CommandKind kind)
+    // key, keydown and keyup: a key with its modifiers.
+    bool ParseKey(CommandKind kind)
     {
         if (!Arguments(1, (m_words[0] + " [MODIFIER+]NAME").c_str())) return false;
         KeyChord chord;
