@@ -28,14 +28,6 @@ long MillisecondsSince(Clock::time_point start)
 
 class HeldKeyDesktop : public ProgramDesktop {
 protected:
-    // The title, Enter, and the main screen's top bar on the screen.
-    void StartOnThePage(unsigned long window)
-    {
-        Xdotool("windowfocus " + std::to_string(window));
-        Xdotool("key Return");
-        ASSERT_LT(SettledDifference(620, 80, "m0006.dat", 620, 80, 300, 10), 4) << Dump();
-    }
-
     double PageLabelDifference(int page)
     {
         const CellRect& cell = PageLabelCells[page];
@@ -55,6 +47,24 @@ protected:
         return "";
 #endif
     }
+
+    // The cursor image once it is another than `before`, looked at until
+    // limitMs after `since`; `before` when it never changed.
+    std::string CursorOtherThan(const std::string& before, Clock::time_point since, long limitMs)
+    {
+        std::string seen = before;
+        while (seen == before && MillisecondsSince(since) < limitMs) seen = CursorImage();
+        return seen;
+    }
+
+    // The cursor image once it begins with `prefix` (its size and hot spot),
+    // looked at for up to 5 s; the last one seen otherwise.
+    std::string CursorStartingWith(const std::string& prefix)
+    {
+        std::string seen;
+        for (int i = 0; i < 100 && seen.rfind(prefix, 0) != 0; ++i, usleep(50000)) seen = CursorImage();
+        return seen;
+    }
 };
 
 // Page Down held for 5 s with the X server repeating it 25 times a second,
@@ -69,7 +79,7 @@ TEST_F(HeldKeyDesktop, AHeldKeyTurnsOnePageAndTheClickAfterItActsAtOnce)
     ProgramProcess program(m_folder);
     const unsigned long window = WaitForWindow();
     ASSERT_NE(window, 0u) << Dump();
-    StartOnThePage(window);
+    ASSERT_NO_FATAL_FAILURE(StartThePage(window));
     // The flip button's middle, where the pointer waits with the arrow.
     Xdotool("mousemove 513 45");
     usleep(300000);
@@ -83,8 +93,7 @@ TEST_F(HeldKeyDesktop, AHeldKeyTurnsOnePageAndTheClickAfterItActsAtOnce)
     EXPECT_LT(PageLabelDifference(2), 4) << "and no more while held";
     Xdotool("keyup Next click 1");
     const Clock::time_point released = Clock::now();
-    std::string seen = arrow;
-    while (seen == arrow && MillisecondsSince(released) < 3000) seen = CursorImage();
+    const std::string seen = CursorOtherThan(arrow, released, 3000);
     const long acted = MillisecondsSince(released);
     EXPECT_NE(seen, arrow) << "the flip tool's cursor";
     EXPECT_LE(acted, 200) << "the click took effect " << acted << " ms after the release";
@@ -105,14 +114,13 @@ TEST_F(HeldKeyDesktop, QuickPressesDoNotKeepTheMouseWaiting)
     ProgramProcess program(m_folder);
     const unsigned long window = WaitForWindow();
     ASSERT_NE(window, 0u) << Dump();
-    StartOnThePage(window);
+    ASSERT_NO_FATAL_FAILURE(StartThePage(window));
     Xdotool("mousemove 513 45");
     usleep(300000);
     const std::string arrow = CursorImage();
     Xdotool("key --delay 40 --repeat 40 Next click 1");
     const Clock::time_point clicked = Clock::now();
-    std::string seen = arrow;
-    while (seen == arrow && MillisecondsSince(clicked) < 8000) seen = CursorImage();
+    const std::string seen = CursorOtherThan(arrow, clicked, 8000);
     const long acted = MillisecondsSince(clicked);
     EXPECT_NE(seen, arrow) << "the flip tool's cursor";
     EXPECT_LE(acted, 400) << "the click took effect " << acted << " ms after it was made";
@@ -410,8 +418,7 @@ TEST_P(PointerDesktop, ThePointerGrowsWithThePictureDrawnFromItsArt)
     Xdotool("mousemove " + std::to_string(c.width / 2) + " " + std::to_string(c.height / 3));
     const std::string expected = std::to_string(c.side) + "x" + std::to_string(c.side) + " hot " +
                                  std::to_string(c.hot) + "," + std::to_string(c.hot) + " ";
-    std::string seen;
-    for (int i = 0; i < 100 && seen.rfind(expected, 0) != 0; ++i, usleep(50000)) seen = CursorImage();
+    const std::string seen = CursorStartingWith(expected);
     ASSERT_EQ(seen.substr(0, expected.size()), expected) << seen;
     const int opaque = Field(seen, "opaque ");
     EXPECT_EQ(opaque, OpaqueInArt(c.resource)) << "the art's own pixels";
@@ -448,14 +455,13 @@ TEST_F(LargeWindowedDesktop, ThePointerFollowsTheWindowsScale)
     const WindowPlace p = Place(window);
     ASSERT_EQ(p.width, 1024);
     Xdotool("mousemove " + std::to_string(p.x + 500) + " " + std::to_string(p.y + 300));
-    std::string seen;
-    for (int i = 0; i < 100 && seen.rfind("32x32 ", 0) != 0; ++i, usleep(50000)) seen = CursorImage();
+    std::string seen = CursorStartingWith("32x32 ");
     EXPECT_EQ(seen.substr(0, 6), "32x32 ") << seen;
     Xdotool("windowsize " + std::to_string(window) + " 2048 1400");
     const WindowPlace larger = Place(window);
     ASSERT_GT(larger.scale, 1.75) << "nearer twice than one and a half";
     Xdotool("mousemove " + std::to_string(larger.x + 800) + " " + std::to_string(larger.y + 600));
-    for (int i = 0; i < 100 && seen.rfind("64x64 ", 0) != 0; ++i, usleep(50000)) seen = CursorImage();
+    seen = CursorStartingWith("64x64 ");
     EXPECT_EQ(seen.substr(0, 6), "64x64 ") << seen;
 #endif
 }

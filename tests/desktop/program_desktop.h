@@ -99,6 +99,33 @@ protected:
     std::string Dump() const { return desktop_test::ProgramErrorDump(m_folder.string()); }
     void Xdotool(const std::string& arguments) { desktop_test::Xdotool(m_x, arguments); }
 
+    // From the title to the main screen, whose top bar (m0006 cell 0, a 1024
+    // by 90 band) is then on the screen.
+    void StartThePage(unsigned long window)
+    {
+        Xdotool("windowfocus " + std::to_string(window));
+        Xdotool("key Return");
+        ASSERT_LT(SettledDifference(620, 80, "m0006.dat", 620, 80, 300, 10), 4) << Dump();
+    }
+
+    // Sticker button 1 of category 1, then a click on the page at (500, 400).
+    void PlaceTheFirstStickerAt500By400()
+    {
+        Xdotool("mousemove 45 139 click 1");
+        usleep(200000);
+        Xdotool("mousemove 500 400");
+        usleep(200000);
+        Xdotool("click 1");
+    }
+
+    // A sticker picture's size (file as "s0101.dat"), which says where it lies.
+    static SIZE StickerSize(const char* file)
+    {
+        CDIB sticker(1, 1);
+        EXPECT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/" + file).c_str()));
+        return SIZE{sticker.Width(), sticker.Height()};
+    }
+
     TempRuntimeFolder m_runtime;
     XSession m_x;
     fs::path m_folder;

@@ -35,20 +35,10 @@ TEST_F(ProgramDesktop, StartsFullScreenOnTheTitleAndAPlacedStickerIsKeptAfterAlt
     EXPECT_LT(SettledDifference(282 + 130, 150 + 100, "m0005.dat", 130, 100, 200, 200), 4) << Dump();
     EXPECT_LT(SettledDifference(450, 538, "b0013.dat", 0, 0, 124, 50), 4) << Dump();
 
-    Xdotool("windowfocus " + std::to_string(window));
-    Xdotool("key Return");
-    // The main screen: its top bar (m0006 cell 0, a 1024 by 90 band).
-    EXPECT_LT(SettledDifference(620, 80, "m0006.dat", 620, 80, 300, 10), 4) << Dump();
-
-    // Sticker button 1 of category 1, then a click on the page.
-    Xdotool("mousemove 45 139 click 1");
-    usleep(200000);
-    Xdotool("mousemove 500 400");
-    usleep(200000);
-    Xdotool("click 1");
-    CDIB sticker(1, 1);
-    ASSERT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/s0101.dat").c_str()));
-    const int w = sticker.Width(), h = sticker.Height();
+    StartThePage(window);
+    PlaceTheFirstStickerAt500By400();
+    const SIZE sticker = StickerSize("s0101.dat");
+    const int w = sticker.cx, h = sticker.cy;
     // The middle of the sticker is under the click.
     EXPECT_LT(SettledDifference(500 - 8, 400 - 8, "s0101.dat", w / 2 - 8, h / 2 - 8, 16, 16, 8), 8) << Dump();
 
@@ -75,17 +65,10 @@ TEST_F(ProgramDesktop, CtrlZTakesAStickerBackCtrlYPutsItAgainAndCtrlSSavesThePic
     ProgramProcess program(m_folder, start);
     const unsigned long window = WaitForWindow();
     ASSERT_NE(window, 0u) << Dump();
-    Xdotool("windowfocus " + std::to_string(window));
-    Xdotool("key Return");
-    EXPECT_LT(SettledDifference(620, 80, "m0006.dat", 620, 80, 300, 10), 4) << Dump();
-    Xdotool("mousemove 45 139 click 1");
-    usleep(200000);
-    Xdotool("mousemove 500 400");
-    usleep(200000);
-    Xdotool("click 1");
-    CDIB sticker(1, 1);
-    ASSERT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/s0101.dat").c_str()));
-    const int w = sticker.Width(), h = sticker.Height();
+    StartThePage(window);
+    PlaceTheFirstStickerAt500By400();
+    const SIZE sticker = StickerSize("s0101.dat");
+    const int w = sticker.cx, h = sticker.cy;
     auto stickerShown = [&](double tolerance) {
         return SettledDifference(500 - 8, 400 - 8, "s0101.dat", w / 2 - 8, h / 2 - 8, 16, 16, tolerance);
     };
@@ -126,9 +109,7 @@ TEST_F(ProgramDesktop, TheKeyboardAloneChoosesPlacesAndMirrorsASticker)
     ProgramProcess program(m_folder);
     const unsigned long window = WaitForWindow();
     ASSERT_NE(window, 0u) << Dump();
-    Xdotool("windowfocus " + std::to_string(window));
-    Xdotool("key Return");
-    EXPECT_LT(SettledDifference(620, 80, "m0006.dat", 620, 80, 300, 10), 4) << Dump();
+    StartThePage(window);
     std::string tabs;
     for (int i = 0; i < 15; ++i) tabs += " Tab";
     Xdotool("key" + tabs);
@@ -136,9 +117,8 @@ TEST_F(ProgramDesktop, TheKeyboardAloneChoosesPlacesAndMirrorsASticker)
     usleep(300000);
     Xdotool("key Right Right Right Right Right");
     Xdotool("key Return");
-    CDIB sticker(1, 1);
-    ASSERT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/s0101.dat").c_str()));
-    const int w = sticker.Width(), h = sticker.Height();
+    const SIZE sticker = StickerSize("s0101.dat");
+    const int w = sticker.cx, h = sticker.cy;
     // Where the page pointer put it: 80 pixels right of the page's middle.
     EXPECT_LT(SettledDifference(90 + 502 - 8, 90 + 294 - 8, "s0101.dat", w / 2 - 8, h / 2 - 8, 16, 16, 8), 8) << Dump();
     Xdotool("key Menu");
@@ -258,13 +238,6 @@ protected:
     {
         const SIZE sticker = StickerSize(file);
         EXPECT_LT(SettledDifference(x - 8, y - 8, file, sticker.cx / 2 - 8, sticker.cy / 2 - 8, 16, 16, 8), 8) << Dump();
-    }
-
-    static SIZE StickerSize(const char* file)
-    {
-        CDIB sticker(1, 1);
-        EXPECT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/" + file).c_str()));
-        return SIZE{sticker.Width(), sticker.Height()};
     }
 
     // The session ends as the test's parameter says; the program's status.
