@@ -193,7 +193,7 @@ main_window() {
 }
 
 start_program() {
-  (cd "$LANE_DIR/run" && exec "$PROGRAM") 2>> "$LANE_DIR/stderr.txt" &
+  (cd "$LANE_DIR/run" && exec "$PROGRAM" "${PROGRAM_ARGS[@]}") 2>> "$LANE_DIR/stderr.txt" &
   PID=$!
   await_window
 }
@@ -311,7 +311,7 @@ drag() {
 
 second_copy() {
   local status=0
-  (cd "$LANE_DIR/run" && exec "$PROGRAM") 2>> "$LANE_DIR/stderr-second.txt" &
+  (cd "$LANE_DIR/run" && exec "$PROGRAM" "${PROGRAM_ARGS[@]}") 2>> "$LANE_DIR/stderr-second.txt" &
   SECOND_PID=$!
   for _ in $(seq 1 600); do
     alive "$SECOND_PID" || break
@@ -457,6 +457,10 @@ run_lane() {
   RANDOM="$2"
   PROGRAM="$SANITIZED_PROGRAM"
   [ "$LANE" = memory ] && PROGRAM="$NORMAL_PROGRAM"
+  # Keyboard play reaches the door too (Tab to it, then Return): outside the
+  # churn lane the door does nothing, so one copy lives for the whole run.
+  PROGRAM_ARGS=()
+  [ "$LANE" != churn ] && PROGRAM_ARGS=(--set quit=no)
   PID="" SECOND_PID="" OTHER_PID="" WM_PID="" XVFB_PID="" WIN=""
   PRINT_SYSTEM=none CUPS_PORT="" PRINT_TOGGLES=0 PRINTED_PAGES=0
   EVENTS=0 RESTARTS=0 ENDS=0 SECOND_COPIES=0 FILE_CHECKS=0 MOST_STICKERS=0 RSS_NOW=0
