@@ -1,9 +1,9 @@
 #include "app/switch_scan.h"
 
 #include "app/app_globals.h"
-#include "app/commands.h"
 #include "app/highlight.h"
 #include "app/keyboard_play.h"
+#include "picker/commands.h"
 #include "picker/screens.h"
 #include "platform/system.h"
 #include "platform/user.h"

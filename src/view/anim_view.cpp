@@ -1,21 +1,25 @@
 #include "view/anim_view.h"
 
-#include "app/hints.h"
-#include "app/main_loop.h"
-#include "app/page_window.h"
 #include "audio/sound_effect.h"
 #include "diagnostics/log.h"
 #include "document/anim_doc.h"
-#include "picker/screens.h"
 #include "platform/user.h"
-#include "settings/options.h"
 #include "settings/settings.h"
 #include "view/cursor_set.h"
+#include "view/page_view_host.h"
 #include "view/page_wnd_proc.h"
+
+CAnimView g_animView;
 
 CAnimView::CAnimView() = default;
 
 CAnimView::~CAnimView() = default;
+
+CPageViewHost& CAnimView::Host() const
+{
+    static CPageViewHost none;
+    return m_pHost ? *m_pHost : none;
+}
 
 void CAnimView::SetDocument(CAnimDoc* document)
 {
@@ -64,10 +68,11 @@ void CAnimView::AddSprite(CSprite* sprite)
 
 void CAnimView::Refresh()
 {
-    if (!m_pDoc || !m_pDoc->GetBackground() || !g_pPageWindow) return;
+    const HWND page = Host().PageWindow();
+    if (!m_pDoc || !m_pDoc->GetBackground() || !page) return;
     const RECT whole = m_pDoc->GetBackground()->GetRect();
     AddDirtyRect(whole);
-    Redraw(g_pPageWindow->getHWnd());
+    Redraw(page);
     AddDirtyRect(whole);
 }
 
@@ -230,7 +235,7 @@ int CAnimView::Drop(HWND window, bool offerHint, bool change)
     const int wasNew = g_cursorSet.EndPlacement();
     // Whatever put the new sticker down (a click, a key that turns the page,
     // another program), its button's selection ends with it.
-    if (wasNew) g_mainScreen.ClearSelectedSticker();
+    if (wasNew) Host().ClearSelectedSticker();
     // The pointer is on the sticker just let go: the open hand at once, not
     // the closed one (or, after a placement, whatever it showed before)
     // until the next move.
@@ -238,7 +243,7 @@ int CAnimView::Drop(HWND window, bool offerHint, bool change)
     CSoundEffect(window, kStickSound);
     // Before the hint, whose dialog lets other input through.
     if (change) NoteChange();
-    if (wasNew && offerHint) ShowHintOnce(window, &bShowMoveStkr, "MoveStkrDialogBkg");
+    if (wasNew && offerHint) Host().OfferMoveHint(window);
     return 1;
 }
 
@@ -251,7 +256,7 @@ void CAnimView::ForgetHeldSticker()
     m_carryPress = false;
     ReleaseCapture();
     ClipCursor(nullptr);
-    if (g_cursorSet.EndPlacement()) g_mainScreen.ClearSelectedSticker();
+    if (g_cursorSet.EndPlacement()) Host().ClearSelectedSticker();
     g_cursorSet.SetKind(CURSOR_ARROW);
 }
 
@@ -273,7 +278,7 @@ void CAnimView::TakeBackHeldSticker(HWND window)
     if (!placing) return;   // a placed sticker whose button-up went astray: only dropped
     if (OnPage(held)) ReportAndDelete(held);
     g_cursorSet.Select(CURSOR_ARROW);
-    g_mainScreen.ClearSelectedSticker();
+    Host().ClearSelectedSticker();
 }
 
 void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
@@ -289,7 +294,7 @@ void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
         const int acted = kind == CURSOR_REMOVE ? RemoveAt(window, x, y) : FlipAt(window, x, y);
         if (acted) return;   // the tool stays for the next sticker
         g_cursorSet.Select(CURSOR_ARROW);
-        g_mainScreen.SetActiveTool(kNoId);
+        Host().EndActiveTool();
         return;
     }
     CSprite* sprite = FindAt(x, y);

@@ -11,6 +11,7 @@
 
 class CAnimDoc;
 class CDIB;
+class CPageViewHost;
 class CSprite;
 
 class CAnimView : public COffScreenBufferView, public CPageObserver {
@@ -23,6 +24,10 @@ public:
     void Compose(const RECT* area) override;
     ~CAnimView() override;
     virtual void SetDocument(CAnimDoc* document);
+    // The screen around the page, which the application fills in; with
+    // none the view only does its own part.
+    void SetHost(CPageViewHost* host) { m_pHost = host; }
+    CPageViewHost& Host() const;
     // The page window's mouse messages; keys is the message's wParam
     // (MK_LBUTTON set while the left button is down), x and y page pixels.
     virtual void OnLButtonDown(HWND window, WPARAM keys, int x, int y);
@@ -104,4 +109,9 @@ protected:
     bool m_clickCarry = false;        // the keyboard's clicks carry
     POINT m_carriedFrom{};            // where the carried sticker lay
     int m_pressBesidePage = 0;        // 1 from a left press beside the page, while a sticker hangs, to its release
+    CPageViewHost* m_pHost = nullptr; // not owned
 };
+
+// The one page view of the program, shared by the page window, the main
+// window's commands and the picker's screen.
+extern CAnimView g_animView;
