@@ -273,7 +273,7 @@ void CSwitchScan::PickButton(HWND mainWindow)
     const int id = m_groups[static_cast<size_t>(m_group)][static_cast<size_t>(m_item)];
     g_highlight.Hide(mainWindow);
     g_keyboardPlay.PressButton(mainWindow, id);
-    if (g_animView.IsDragging() || IsToolKind(g_cursorSet.GetKind())) {
+    if (g_animView.IsDragging() || g_animView.IsToolOn()) {
         m_group = kPageGroup;
         Enter(mainWindow, Level::Rows);
     } else {

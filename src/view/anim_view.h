@@ -6,6 +6,7 @@
 #include "document/page_observer.h"
 #include "imaging/offscreen_buffer.h"
 #include "platform/types.h"
+#include "view/cursor_set.h"
 
 #include <cstdint>
 
@@ -13,6 +14,16 @@ class CAnimDoc;
 class CDIB;
 class CPageViewHost;
 class CSprite;
+
+// What the page is doing, which decides what a click on it does and which
+// cursor shows it: nothing held and no tool (Idle), a new sticker hanging at
+// the mouse (Placing), a placed sticker taken up (Dragging), or one of the
+// two tools on.
+enum class PageMode { Idle, Placing, Dragging, FlipTool, RemoveTool };
+
+// The cursor kind that shows the mode; idle is the kind for Idle (the hand
+// over a sticker, the arrow elsewhere).
+int CursorKindFor(PageMode mode, int idle);
 
 class CAnimView : public COffScreenBufferView, public CPageObserver {
 public:
@@ -59,6 +70,17 @@ public:
     // Every sprite leaves the page, the corner sprites too.
     void RemoveAll();
 
+    // The page's one interaction state. It is held where the page's parts
+    // keep it: a held sticker in m_dragging, a new one in the cursor set's
+    // placing flag, a tool in the cursor kind; every reader goes through here.
+    PageMode Mode() const;
+    bool IsToolOn() const;
+    // The flip or the remove command: the tool is on from here. While a
+    // sticker is held it stays held (a new one keeps the cursor hidden).
+    void ChooseTool(PageMode tool);
+    // Ends a tool that is on, with the arrow; false when none was.
+    bool EndTool();
+
     int IsDragging() const { return m_dragging; }
     // 1 while a placed sticker is carried with no button held: picked up by a
     // click (the drag setting, or a click the keyboard gave); the next left
@@ -97,6 +119,8 @@ protected:
     // no sound, no hint, the cursor back.
     void ForgetHeldSticker();
     bool CarriesByClick() const;
+    // Shows the mode's cursor at once, or with later at the next cursor update.
+    void ShowMode(PageMode mode, int idle = CURSOR_ARROW, bool later = false);
     void PutCarriedBack(HWND window);
 
     CAnimDoc* m_pDoc = nullptr;
