@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "display/display_mode.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/user.h"
@@ -35,4 +36,14 @@ CApplication::CApplication(WNDPROC windowProc, LPCSTR className, LPCSTR title, H
 CApplication::~CApplication()
 {
     LeaveFullScreen();
+}
+
+int CApplication::EnterFullScreen(HWND window, int width, int height)
+{
+    return display::EnterFullScreen(&m_pDirectDraw, window, width, height);
+}
+
+void CApplication::LeaveFullScreen()
+{
+    display::LeaveFullScreen(&m_pDirectDraw);
 }

@@ -35,7 +35,7 @@ public:
     // Gives the display back; the window itself is destroyed by the close.
     ~CApplication() override;
 
-    // The display mode (display/display_mode.cpp).
+    // The display mode (the work is display/display_mode.cpp's).
     // 1 when the display is in the asked mode for window, 0 when a step
     // failed (logged); the object stays held after a failure past its creation.
     int EnterFullScreen(HWND window, int width, int height);

@@ -1,10 +1,10 @@
 #include "app/keyboard_play.h"
 
 #include "app/app_globals.h"
-#include "app/commands.h"
 #include "app/highlight.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
+#include "picker/commands.h"
 #include "picker/screens.h"
 #include "platform/system.h"
 #include "platform/user.h"

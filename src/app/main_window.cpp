@@ -4,7 +4,6 @@
 #include "app/app_globals.h"
 #include "app/application.h"
 #include "app/bitmap_dialog.h"
-#include "app/commands.h"
 #include "app/highlight.h"
 #include "app/hints.h"
 #include "app/keyboard_play.h"
@@ -18,6 +17,7 @@
 #include "audio/sticker_names.h"
 #include "diagnostics/log.h"
 #include "document/catalogue.h"
+#include "picker/commands.h"
 #include "picker/screens.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
@@ -95,7 +95,7 @@ void ActOnRunningKey(HWND window, WPARAM key)
     case 'C': g_mainScreen.ClickButton(window, IDM_CLEAR); break;
     case 'F':
         g_mainScreen.SelectTool(window, IDM_FLIP);
-        g_cursorSet.Select(CURSOR_FLIP);
+        g_animView.ChooseTool(PageMode::FlipTool);
         break;
     case 'I': g_mainScreen.ClickButton(window, IDM_INFO); break;
     case 'M': MidiManager.ToggleMusic(window); break;
@@ -107,7 +107,7 @@ void ActOnRunningKey(HWND window, WPARAM key)
         break;
     case 'R':
         g_mainScreen.SelectTool(window, IDM_REMOVE);
-        g_cursorSet.Select(CURSOR_REMOVE);
+        g_animView.ChooseTool(PageMode::RemoveTool);
         break;
     default: break;
     }
@@ -305,8 +305,7 @@ LRESULT CMainWindow::OnClear(HWND window)
     g_mainScreen.SetActiveTool(kNone);
     DropHeldSticker();
     // The tool ends with its button: its cursor must not stay over the page.
-    const int kind = g_cursorSet.GetKind();
-    if (IsToolKind(kind)) g_cursorSet.Select(CURSOR_ARROW);
+    g_animView.EndTool();
     if (g_animDoc.GetSpriteList().Count() > kPageCornerCount) CSoundEffect clear(window, kClearSound);
     g_animView.RemoveAll();
     // The empty page is written, then shown again with its corner sprites
@@ -331,7 +330,7 @@ LRESULT CMainWindow::OnTool(HWND window, int toolId)
     g_mainScreen.m_nFocusTool = kNone;
     g_mainScreen.ClearSelectedSticker();
     g_mainScreen.SetActiveTool(toolId);
-    g_cursorSet.Select(flip ? CURSOR_FLIP : CURSOR_REMOVE);
+    g_animView.ChooseTool(flip ? PageMode::FlipTool : PageMode::RemoveTool);
     SetFocus(window);
     return 1;
 }
@@ -423,7 +422,8 @@ void CMainWindow::OnLButtonDown(HWND window)
 {
     WriteLog("WM_LButtonDown");
     g_mainScreen.SetActiveTool(kNone);
-    g_cursorSet.Select(CURSOR_ARROW);
+    // A press beside the page ends a tool; the arrow shows in every case.
+    if (!g_animView.EndTool()) g_cursorSet.Select(CURSOR_ARROW);
     SetCapture(window);
 }
 

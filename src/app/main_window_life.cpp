@@ -3,7 +3,6 @@
 
 #include "app/app_globals.h"
 #include "app/application.h"
-#include "app/commands.h"
 #include "app/main_loop.h"
 #include "app/page_saving.h"
 #include "app/page_window.h"
@@ -12,6 +11,7 @@
 #include "diagnostics/log.h"
 #include "imaging/file.h"
 #include "picker/check_file.h"
+#include "picker/commands.h"
 #include "picker/screens.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"

@@ -1,6 +1,6 @@
 #include "app/quit_guard.h"
 
-#include "app/commands.h"
+#include "picker/commands.h"
 #include "picker/screens.h"
 #include "platform/system.h"
 #include "platform/user.h"

@@ -1,9 +1,9 @@
 #include "app/switch_scan.h"
 
 #include "app/app_globals.h"
-#include "app/commands.h"
 #include "app/highlight.h"
 #include "app/keyboard_play.h"
+#include "picker/commands.h"
 #include "picker/screens.h"
 #include "platform/system.h"
 #include "platform/user.h"
@@ -273,7 +273,7 @@ void CSwitchScan::PickButton(HWND mainWindow)
     const int id = m_groups[static_cast<size_t>(m_group)][static_cast<size_t>(m_item)];
     g_highlight.Hide(mainWindow);
     g_keyboardPlay.PressButton(mainWindow, id);
-    if (g_animView.IsDragging() || IsToolKind(g_cursorSet.GetKind())) {
+    if (g_animView.IsDragging() || g_animView.IsToolOn()) {
         m_group = kPageGroup;
         Enter(mainWindow, Level::Rows);
     } else {

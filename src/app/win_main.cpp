@@ -4,19 +4,20 @@
 
 #include "app/app_globals.h"
 #include "app/application.h"
-#include "app/commands.h"
 #include "app/main_loop.h"
 #include "app/highlight.h"
 #include "app/keyboard_play.h"
 #include "app/switch_scan.h"
 #include "app/main_window.h"
 #include "app/page_saving.h"
+#include "app/page_view_host.h"
 #include "app/quit_guard.h"
 #include "app/single_instance.h"
 #include "audio/music_manager.h"
 #include "audio/sticker_names.h"
 #include "diagnostics/log.h"
 #include "document/catalogue.h"
+#include "picker/commands.h"
 #include "platform/backend.h"
 #include "platform/multimedia.h"
 #include "printing/printer.h"
@@ -25,7 +26,6 @@
 #include <cstring>
 
 CAnimDoc g_animDoc;
-CAnimView g_animView;
 
 namespace {
 
@@ -75,6 +75,7 @@ void PaintTitleAtOnce(HWND mainWindow)
 void ConnectDocumentAndView(HWND mainWindow)
 {
     g_animView.SetDocument(&g_animDoc);
+    g_animView.SetHost(ProgramPageViewHost());
     g_animDoc.SetView(&g_animView);
     // Every change of a sprite on the page reaches the view as stale rectangles.
     g_animDoc.GetSpriteList().Observer().SetView(&g_animView);

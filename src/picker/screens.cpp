@@ -1,12 +1,12 @@
 #include "picker/screens.h"
 
-#include "app/app_globals.h"
-#include "app/commands.h"
+#include "picker/commands.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/user.h"
 #include "settings/settings.h"
+#include "view/anim_view.h"
 
 namespace {
 

@@ -1,21 +1,25 @@
 #include "view/anim_view.h"
 
-#include "app/hints.h"
-#include "app/main_loop.h"
-#include "app/page_window.h"
 #include "audio/sound_effect.h"
 #include "diagnostics/log.h"
 #include "document/anim_doc.h"
-#include "picker/screens.h"
 #include "platform/user.h"
-#include "settings/options.h"
 #include "settings/settings.h"
 #include "view/cursor_set.h"
+#include "view/page_view_host.h"
 #include "view/page_wnd_proc.h"
+
+CAnimView g_animView;
 
 CAnimView::CAnimView() = default;
 
 CAnimView::~CAnimView() = default;
+
+CPageViewHost& CAnimView::Host() const
+{
+    static CPageViewHost none;
+    return m_pHost ? *m_pHost : none;
+}
 
 void CAnimView::SetDocument(CAnimDoc* document)
 {
@@ -64,11 +68,67 @@ void CAnimView::AddSprite(CSprite* sprite)
 
 void CAnimView::Refresh()
 {
-    if (!m_pDoc || !m_pDoc->GetBackground() || !g_pPageWindow) return;
+    const HWND page = Host().PageWindow();
+    if (!m_pDoc || !m_pDoc->GetBackground() || !page) return;
     const RECT whole = m_pDoc->GetBackground()->GetRect();
     AddDirtyRect(whole);
-    Redraw(g_pPageWindow->getHWnd());
+    Redraw(page);
     AddDirtyRect(whole);
+}
+
+// ---------------------------------------------------------------- the mode
+
+int CursorKindFor(PageMode mode, int idle)
+{
+    switch (mode) {
+    case PageMode::Placing: return CURSOR_HIDDEN;
+    case PageMode::Dragging: return CURSOR_GRAB;
+    case PageMode::FlipTool: return CURSOR_FLIP;
+    case PageMode::RemoveTool: return CURSOR_REMOVE;
+    case PageMode::Idle: break;
+    }
+    return idle;
+}
+
+// A tool chosen while a sticker was held shows its cursor until the sticker
+// is let go, but the click still goes to the sticker: the held sticker comes
+// first.
+PageMode CAnimView::Mode() const
+{
+    if (m_dragging) return g_cursorSet.IsPlacing() ? PageMode::Placing : PageMode::Dragging;
+    switch (g_cursorSet.GetKind()) {
+    case CURSOR_FLIP: return PageMode::FlipTool;
+    case CURSOR_REMOVE: return PageMode::RemoveTool;
+    default: return PageMode::Idle;
+    }
+}
+
+bool CAnimView::IsToolOn() const
+{
+    const PageMode mode = Mode();
+    return mode == PageMode::FlipTool || mode == PageMode::RemoveTool;
+}
+
+void CAnimView::ShowMode(PageMode mode, int idle, bool later)
+{
+    const int kind = CursorKindFor(mode, idle);
+    if (later) {
+        g_cursorSet.SetKind(kind);
+    } else {
+        g_cursorSet.Select(kind);
+    }
+}
+
+void CAnimView::ChooseTool(PageMode tool)
+{
+    ShowMode(tool);
+}
+
+bool CAnimView::EndTool()
+{
+    if (!IsToolOn()) return false;
+    ShowMode(PageMode::Idle, CURSOR_ARROW);
+    return true;
 }
 
 // ---------------------------------------------------------------- the mouse
@@ -110,7 +170,7 @@ void CAnimView::BeginPlacement(HWND window, int x, int y, CSprite* sprite)
     m_pressBesidePage = 0;
     SetCapture(window);
     m_pDragSprite = sprite;
-    g_cursorSet.Select(CURSOR_HIDDEN);
+    ShowMode(PageMode::Placing);
     Attach(sprite, x, y);
 }
 
@@ -126,15 +186,16 @@ void CAnimView::OnLButtonDown(HWND window, WPARAM, int x, int y)
         EndDrag(window);
         return;
     }
-    if (g_cursorSet.GetKind() == CURSOR_REMOVE) {
+    switch (Mode()) {
+    case PageMode::RemoveTool:
         RemoveAt(window, x, y);
-        g_cursorSet.Select(CURSOR_ARROW);
+        ShowMode(PageMode::Idle, CURSOR_ARROW);
         return;
-    }
-    if (g_cursorSet.GetKind() == CURSOR_FLIP) {
+    case PageMode::FlipTool:
         FlipAt(window, x, y);
-        g_cursorSet.Select(CURSOR_HAND);
+        ShowMode(PageMode::Idle, CURSOR_HAND);
         return;
+    default: break;
     }
     // Only a sticker is picked up. A corner is part of the page: picking it
     // up would give it a sticker's depth, and the page file would then keep
@@ -149,7 +210,7 @@ void CAnimView::OnLButtonDown(HWND window, WPARAM, int x, int y)
             m_carriedFrom = POINT{m_pDragSprite->GetX(), m_pDragSprite->GetY()};
         }
         m_pDragSprite->SetDepth(kStickerFrontDepth);
-        g_cursorSet.Select(CURSOR_GRAB);
+        ShowMode(PageMode::Dragging);
         Attach(m_pDragSprite, x, y);
         CSoundEffect(window, kPeelSound);
         SetCapture(window);
@@ -175,13 +236,12 @@ void CAnimView::OnMouseMove(HWND window, WPARAM, int x, int y)
         g_cursorSet.Apply();
         return;
     }
-    const int kind = g_cursorSet.GetKind();
-    if (IsToolKind(kind)) return;
+    if (IsToolOn()) return;
     // Set at once: the cursor update of this move came before it, and the
     // next comes only with the next move. A pointer that comes to rest on a
     // sticker in one move (a quick hand, a desktop that merges moves) would
     // show the arrow over it until then.
-    g_cursorSet.Select(FindAt(x, y) ? CURSOR_HAND : CURSOR_ARROW);
+    ShowMode(PageMode::Idle, FindAt(x, y) ? CURSOR_HAND : CURSOR_ARROW);
 }
 
 void CAnimView::OnLButtonUp(HWND window, WPARAM, int, int)
@@ -230,15 +290,15 @@ int CAnimView::Drop(HWND window, bool offerHint, bool change)
     const int wasNew = g_cursorSet.EndPlacement();
     // Whatever put the new sticker down (a click, a key that turns the page,
     // another program), its button's selection ends with it.
-    if (wasNew) g_mainScreen.ClearSelectedSticker();
+    if (wasNew) Host().ClearSelectedSticker();
     // The pointer is on the sticker just let go: the open hand at once, not
     // the closed one (or, after a placement, whatever it showed before)
     // until the next move.
-    g_cursorSet.Select(CURSOR_HAND);
+    ShowMode(PageMode::Idle, CURSOR_HAND);
     CSoundEffect(window, kStickSound);
     // Before the hint, whose dialog lets other input through.
     if (change) NoteChange();
-    if (wasNew && offerHint) ShowHintOnce(window, &bShowMoveStkr, "MoveStkrDialogBkg");
+    if (wasNew && offerHint) Host().OfferMoveHint(window);
     return 1;
 }
 
@@ -251,8 +311,8 @@ void CAnimView::ForgetHeldSticker()
     m_carryPress = false;
     ReleaseCapture();
     ClipCursor(nullptr);
-    if (g_cursorSet.EndPlacement()) g_mainScreen.ClearSelectedSticker();
-    g_cursorSet.SetKind(CURSOR_ARROW);
+    if (g_cursorSet.EndPlacement()) Host().ClearSelectedSticker();
+    ShowMode(PageMode::Idle, CURSOR_ARROW, true);
 }
 
 // A right press while a new sticker hangs at the mouse takes that sticker
@@ -268,12 +328,12 @@ void CAnimView::TakeBackHeldSticker(HWND window)
         return;
     }
     CSprite* held = m_pDragSprite;
-    const bool placing = g_cursorSet.IsPlacing() != 0;
+    const bool placing = Mode() == PageMode::Placing;
     Drop(window, true, !placing);
     if (!placing) return;   // a placed sticker whose button-up went astray: only dropped
     if (OnPage(held)) ReportAndDelete(held);
-    g_cursorSet.Select(CURSOR_ARROW);
-    g_mainScreen.ClearSelectedSticker();
+    ShowMode(PageMode::Idle, CURSOR_ARROW);
+    Host().ClearSelectedSticker();
 }
 
 void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
@@ -284,12 +344,12 @@ void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
         TakeBackHeldSticker(window);
         return;
     }
-    const int kind = g_cursorSet.GetKind();
-    if (IsToolKind(kind)) {
-        const int acted = kind == CURSOR_REMOVE ? RemoveAt(window, x, y) : FlipAt(window, x, y);
+    const PageMode mode = Mode();
+    if (mode == PageMode::FlipTool || mode == PageMode::RemoveTool) {
+        const int acted = mode == PageMode::RemoveTool ? RemoveAt(window, x, y) : FlipAt(window, x, y);
         if (acted) return;   // the tool stays for the next sticker
-        g_cursorSet.Select(CURSOR_ARROW);
-        g_mainScreen.SetActiveTool(kNoId);
+        ShowMode(PageMode::Idle, CURSOR_ARROW);
+        Host().EndActiveTool();
         return;
     }
     CSprite* sprite = FindAt(x, y);
@@ -297,7 +357,7 @@ void CAnimView::OnRButtonDown(HWND window, WPARAM keys, int x, int y)
     sprite->Invalidate(sprite->GetRect());
     sprite->ToggleFlip();
     NoteChange();
-    g_cursorSet.Select(CURSOR_HAND);
+    ShowMode(PageMode::Idle, CURSOR_HAND);
     CSoundEffect(window, kFlipSound);
 }
 

@@ -6,12 +6,24 @@
 #include "document/page_observer.h"
 #include "imaging/offscreen_buffer.h"
 #include "platform/types.h"
+#include "view/cursor_set.h"
 
 #include <cstdint>
 
 class CAnimDoc;
 class CDIB;
+class CPageViewHost;
 class CSprite;
+
+// What the page is doing, which decides what a click on it does and which
+// cursor shows it: nothing held and no tool (Idle), a new sticker hanging at
+// the mouse (Placing), a placed sticker taken up (Dragging), or one of the
+// two tools on.
+enum class PageMode { Idle, Placing, Dragging, FlipTool, RemoveTool };
+
+// The cursor kind that shows the mode; idle is the kind for Idle (the hand
+// over a sticker, the arrow elsewhere).
+int CursorKindFor(PageMode mode, int idle);
 
 class CAnimView : public COffScreenBufferView, public CPageObserver {
 public:
@@ -23,6 +35,10 @@ public:
     void Compose(const RECT* area) override;
     ~CAnimView() override;
     virtual void SetDocument(CAnimDoc* document);
+    // The screen around the page, which the application fills in; with
+    // none the view only does its own part.
+    void SetHost(CPageViewHost* host) { m_pHost = host; }
+    CPageViewHost& Host() const;
     // The page window's mouse messages; keys is the message's wParam
     // (MK_LBUTTON set while the left button is down), x and y page pixels.
     virtual void OnLButtonDown(HWND window, WPARAM keys, int x, int y);
@@ -53,6 +69,17 @@ public:
     void DeleteSprite(CSprite* sprite);
     // Every sprite leaves the page, the corner sprites too.
     void RemoveAll();
+
+    // The page's one interaction state. It is held where the page's parts
+    // keep it: a held sticker in m_dragging, a new one in the cursor set's
+    // placing flag, a tool in the cursor kind; every reader goes through here.
+    PageMode Mode() const;
+    bool IsToolOn() const;
+    // The flip or the remove command: the tool is on from here. While a
+    // sticker is held it stays held (a new one keeps the cursor hidden).
+    void ChooseTool(PageMode tool);
+    // Ends a tool that is on, with the arrow; false when none was.
+    bool EndTool();
 
     int IsDragging() const { return m_dragging; }
     // 1 while a placed sticker is carried with no button held: picked up by a
@@ -92,6 +119,8 @@ protected:
     // no sound, no hint, the cursor back.
     void ForgetHeldSticker();
     bool CarriesByClick() const;
+    // Shows the mode's cursor at once, or with later at the next cursor update.
+    void ShowMode(PageMode mode, int idle = CURSOR_ARROW, bool later = false);
     void PutCarriedBack(HWND window);
 
     CAnimDoc* m_pDoc = nullptr;
@@ -104,4 +133,9 @@ protected:
     bool m_clickCarry = false;        // the keyboard's clicks carry
     POINT m_carriedFrom{};            // where the carried sticker lay
     int m_pressBesidePage = 0;        // 1 from a left press beside the page, while a sticker hangs, to its release
+    CPageViewHost* m_pHost = nullptr; // not owned
 };
+
+// The one page view of the program, shared by the page window, the main
+// window's commands and the picker's screen.
+extern CAnimView g_animView;

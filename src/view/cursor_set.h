@@ -1,7 +1,8 @@
-// The program's six cursors and the cursor kind in use. The kind is also the
-// page view's tool mode: the flip tool is on while the kind is CURSOR_FLIP,
-// the remove tool while it is CURSOR_REMOVE, and a new sticker hangs at the
-// mouse with the cursor hidden while the kind is CURSOR_HIDDEN.
+// The program's six cursors and the cursor kind in use. The kind also holds
+// the page view's tool (the flip tool is on while the kind is CURSOR_FLIP,
+// the remove tool while it is CURSOR_REMOVE) and a new sticker hangs at the
+// mouse with the cursor hidden while the kind is CURSOR_HIDDEN; the view
+// reads the page's state from here and its own m_dragging (CAnimView::Mode).
 #pragma once
 
 #include "platform/types.h"
@@ -17,12 +18,6 @@ enum CursorKind : int {
     CURSOR_FLIP = 5,        // "FlipCursor": the flip tool
     CURSOR_HIDDEN = 7,      // no image: a new sticker hangs at the mouse
 };
-
-// Whether the kind means one of the page's tools is on.
-inline bool IsToolKind(int kind)
-{
-    return kind == CURSOR_REMOVE || kind == CURSOR_FLIP;
-}
 
 constexpr int kCursorCount = 6;
 

@@ -1,10 +1,9 @@
 #include "view/page_wnd_proc.h"
 
-#include "app/app_globals.h"
-#include "picker/screens.h"
 #include "platform/user.h"
 #include "view/anim_view.h"
 #include "view/cursor_set.h"
+#include "view/page_view_host.h"
 
 namespace {
 
@@ -43,16 +42,16 @@ LRESULT OnMouseMove(HWND window, WPARAM keys, LPARAM lParam)
 // Whatever the click did was the picker's selection's last act.
 LRESULT OnLButtonDown(HWND window, WPARAM keys, LPARAM lParam)
 {
-    g_mainScreen.ClearSelectedSticker();
+    g_animView.Host().ClearSelectedSticker();
     g_animView.OnLButtonDown(window, keys, MouseX(lParam), MouseY(lParam));
-    g_mainScreen.SetActiveTool(kNoId);
+    g_animView.Host().EndActiveTool();
     return 0;
 }
 
 LRESULT OnLButtonUp(HWND window, WPARAM keys, LPARAM lParam)
 {
-    g_mainScreen.SetActiveTool(kNoId);
-    g_mainScreen.ClearSelectedSticker();
+    g_animView.Host().EndActiveTool();
+    g_animView.Host().ClearSelectedSticker();
     g_animView.OnLButtonUp(window, keys, MouseX(lParam), MouseY(lParam));
     return 0;
 }

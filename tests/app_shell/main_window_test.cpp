@@ -3,10 +3,10 @@
 // results. The program's globals are used; each test starts its own
 // application from the title.
 #include "app/application.h"
-#include "app/commands.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/page_window.h"
+#include "picker/commands.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/resource_table.h"

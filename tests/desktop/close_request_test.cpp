@@ -4,7 +4,7 @@
 // page saved, whatever more end requests come while it closes.
 #include "program_process.h"
 #include "temp_runtime.h"
-#include "xsession.h"
+#include "harness.h"
 
 #include <gtest/gtest.h>
 
@@ -29,29 +29,17 @@ using desktop_test::XvfbAvailable;
 
 constexpr const char* kTitle = "Plumwik 3";
 
-class CloseRequests : public ::testing::Test {
+class CloseRequests : public desktop_test::ProgramFolderTest {
 protected:
     void SetUp() override
     {
         if (!XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(m_x.Start(false, 1024, 768)) << "Xvfb did not start";
-        m_folder = fs::path(m_runtime.path()) / "run";
-        fs::create_directories(m_folder);
-        fs::create_directory_symlink(fs::path(PLUMWIK_RUN_DIR) / "data3", m_folder / "data3");
         // Every hint already seen: the only dialog is the one the test opens.
-        std::ofstream options(m_folder / "options3.dta", std::ios::binary);
-        const char bytes[32] = {8, 0, 0, 0, 'S', 'T', 'K', 'R', 'O', 'P', 'T', 'N', 0, 3};
-        options.write(bytes, sizeof bytes);
+        PrepareRunFolder();
     }
 
-    bool WaitForWindow()
-    {
-        for (int i = 0; i < 500; ++i) {
-            if (m_x.FindShownWindow(kTitle)) return true;
-            usleep(20000);
-        }
-        return false;
-    }
+    bool WaitForWindow() { return desktop_test::WaitForShownWindow(m_x, kTitle, 10000) != 0; }
 
     // The mean difference per channel of the screen's middle (where the
     // 360 by 360 picture dialogs stand) from the given screenshot.
@@ -95,10 +83,6 @@ protected:
             count += entry.path().extension() == ".sav";
         return count;
     }
-
-    TempRuntimeFolder m_runtime;
-    XSession m_x;
-    fs::path m_folder;
 };
 
 TEST_F(CloseRequests, AltF4DuringAPictureDialogIsItsEscape)

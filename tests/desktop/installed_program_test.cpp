@@ -6,7 +6,7 @@
 #include "program_process.h"
 #include "support/temp_dir.h"
 #include "temp_runtime.h"
-#include "xsession.h"
+#include "harness.h"
 
 #include <gtest/gtest.h>
 
@@ -98,11 +98,7 @@ TEST(InstalledProgram, KeepsEachUsersPagesInTheirOwnFolderAndRunsOneCopyEach)
     const fs::path alicePages = root / "alice/.local/share/plumwik";
     const fs::path bobPages = root / "bob/data/plumwik";
     fs::create_directories(alicePages);
-    {
-        std::ofstream options(alicePages / "options3.dta", std::ios::binary);
-        const char bytes[32] = {8, 0, 0, 0, 'S', 'T', 'K', 'R', 'O', 'P', 'T', 'N', 0, 3};
-        options.write(bytes, sizeof bytes);
-    }
+    desktop_test::WriteEveryHintSeen(alicePages);
     fs::create_directories(root / "bob");
     fs::create_directories(root / "run-alice");
     fs::create_directories(root / "run-bob");
@@ -166,9 +162,7 @@ TEST(WindowedProgram, ShowsTheScreenInAWindowOfItsSizePixelForPixel)
     XSession x;
     ASSERT_TRUE(x.Start(false, 1280, 1024));
     const fs::path folder = fs::path(runtime.path()) / "run";
-    fs::create_directories(folder / "data3");
-    for (const auto& entry : fs::directory_iterator(fs::path(PLUMWIK_RUN_DIR) / "data3"))
-        fs::create_symlink(entry.path(), folder / "data3" / entry.path().filename());
+    desktop_test::LinkTheData(folder);
     ProgramProcess program(folder, {PLUMWIK_PROGRAM_PATH, {"--window"}});
     ASSERT_TRUE(WaitFor([&] { return WindowsNamed(x, kTitle).size() == 1; })) << ReadText(folder / "stderr.txt");
     const unsigned long window = WindowsNamed(x, kTitle).front();

@@ -6,7 +6,7 @@
 #include "imaging/dib.h"
 #include "program_process.h"
 #include "temp_runtime.h"
-#include "xsession.h"
+#include "harness.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +31,14 @@ constexpr int kWaitMs = 10000;
 constexpr const char* kTitle = "Plumwik 3";
 constexpr const char* kOtherTitle = "Another program";
 
-class KeyboardGrab : public ::testing::Test {
+class KeyboardGrab : public desktop_test::ProgramFolderTest {
 protected:
     void SetUp() override
     {
         if (!desktop_test::XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(m_x.Start(true, 1024, 768)) << "Xvfb did not start";
         m_folder = fs::path(m_runtime.path()) / "run";
-        fs::create_directories(m_folder / "data3");
-        for (const auto& entry : fs::directory_iterator(fs::path(PLUMWIK_RUN_DIR) / "data3"))
-            fs::create_symlink(entry.path(), m_folder / "data3" / entry.path().filename());
+        desktop_test::LinkTheData(m_folder);
         // The window to switch to, there before the program.
         m_other = fork();
         if (m_other == 0) {
@@ -58,14 +56,7 @@ protected:
         }
     }
 
-    unsigned long WaitFor(const char* title)
-    {
-        for (int waited = 0; waited < kWaitMs; waited += 20) {
-            if (unsigned long window = m_x.FindShownWindow(title)) return window;
-            usleep(20000);
-        }
-        return 0;
-    }
+    unsigned long WaitFor(const char* title) { return desktop_test::WaitForShownWindow(m_x, title, kWaitMs); }
 
     unsigned long ActiveWindow() const
     {
@@ -119,15 +110,6 @@ protected:
         return start;
     }
 
-    std::string Errors() const
-    {
-        std::ifstream in(m_folder / "stderr.txt");
-        return "program's standard error:\n" + std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    TempRuntimeFolder m_runtime;
-    XSession m_x;
-    fs::path m_folder;
     pid_t m_other = -1;
 };
 
@@ -135,9 +117,9 @@ TEST_F(KeyboardGrab, WithTheGrabAltTabAndSuperLeaveTheProgramInFrontAndCtrlAltSh
 {
     ProgramProcess program(m_folder, Start(true));
     const unsigned long window = WaitFor(kTitle);
-    ASSERT_NE(window, 0u) << Errors();
-    ASSERT_TRUE(StartedInFront(window)) << Errors();
-    ASSERT_TRUE(HoldsTheKeyboard()) << Errors();
+    ASSERT_NE(window, 0u) << Dump();
+    ASSERT_TRUE(StartedInFront(window)) << Dump();
+    ASSERT_TRUE(HoldsTheKeyboard()) << Dump();
     EXPECT_EQ(ActiveAfter("alt+Tab"), window);
     EXPECT_EQ(ActiveAfter("super+d"), window);
     EXPECT_EQ(ActiveAfter("alt+F4"), window);
@@ -145,7 +127,7 @@ TEST_F(KeyboardGrab, WithTheGrabAltTabAndSuperLeaveTheProgramInFrontAndCtrlAltSh
     EXPECT_NE(m_x.FindShownWindow(kTitle), 0u) << "the program's window was hidden";
     ASSERT_EQ(m_x.Run("xdotool key ctrl+alt+shift+q"), 0);
     int code = -1;
-    EXPECT_TRUE(program.WaitForExit(kWaitMs, &code)) << Errors();
+    EXPECT_TRUE(program.WaitForExit(kWaitMs, &code)) << Dump();
     EXPECT_EQ(code, 0);
 }
 
@@ -153,8 +135,8 @@ TEST_F(KeyboardGrab, WithoutTheGrabAltTabSwitchesToTheOtherWindow)
 {
     ProgramProcess program(m_folder, Start(false));
     const unsigned long window = WaitFor(kTitle);
-    ASSERT_NE(window, 0u) << Errors();
-    ASSERT_TRUE(StartedInFront(window)) << Errors();
+    ASSERT_NE(window, 0u) << Dump();
+    ASSERT_TRUE(StartedInFront(window)) << Dump();
     EXPECT_EQ(ActiveAfter("alt+Tab"), m_x.FindShownWindow(kOtherTitle)) << m_x.Output("xwininfo -root -tree");
 }
 

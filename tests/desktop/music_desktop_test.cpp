@@ -82,7 +82,7 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-class MusicDesktop : public ::testing::Test {
+class MusicDesktop : public desktop_test::ProgramFolderTest {
 protected:
     void SetUp() override
     {
@@ -90,13 +90,8 @@ protected:
         const fs::path run = PLUMWIK_RUN_DIR;
         if (!fs::exists(run / "Plumwik3.mid")) GTEST_SKIP() << "the build makes the song";
         ASSERT_TRUE(m_x.Start(false, 1024, 768)) << "Xvfb did not start";
-        m_folder = fs::path(m_runtime.path()) / "run";
-        fs::create_directories(m_folder);
-        fs::create_directory_symlink(run / "data3", m_folder / "data3");
+        PrepareRunFolder();
         fs::copy_file(run / "Plumwik3.mid", m_folder / "Plumwik3.mid");
-        std::ofstream options(m_folder / "options3.dta", std::ios::binary);
-        const char bytes[32] = {8, 0, 0, 0, 'S', 'T', 'K', 'R', 'O', 'P', 'T', 'N', 0, 3};
-        options.write(bytes, sizeof bytes);
     }
 
     // A window named "Plumwik 3" other than `except` (the probe's window
@@ -113,12 +108,6 @@ protected:
         return 0;
     }
 
-    std::string Dump() const { return desktop_test::ProgramErrorDump(m_folder.string()); }
-    void Xdotool(const std::string& arguments) { desktop_test::Xdotool(m_x, arguments); }
-
-    TempRuntimeFolder m_runtime;
-    XSession m_x;
-    fs::path m_folder;
     std::optional<ProgramProcess> m_program;
 };
 

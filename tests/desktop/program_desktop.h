@@ -35,7 +35,7 @@ inline int32_t LittleEndian(const std::string& bytes, size_t at)
     return static_cast<int32_t>(v);
 }
 
-class ProgramDesktop : public ::testing::Test {
+class ProgramDesktop : public desktop_test::ProgramFolderTest {
 protected:
     void SetUp() override
     {
@@ -43,29 +43,15 @@ protected:
         // The screen at the program's own size: screenshot pixels are the
         // program's pixels.
         ASSERT_TRUE(m_x.Start(WindowManager(), ScreenWidth(), ScreenHeight())) << "Xvfb did not start";
-        m_folder = fs::path(m_runtime.path()) / "run";
-        fs::create_directories(m_folder / "data3");
-        fs::path run = PLUMWIK_RUN_DIR;
-        for (const auto& entry : fs::directory_iterator(run / "data3"))
-            fs::create_symlink(entry.path(), m_folder / "data3" / entry.path().filename());
         // Every hint already seen, so the page is the child's at once.
-        std::ofstream options(m_folder / "options3.dta", std::ios::binary);
-        const char bytes[32] = {8, 0, 0, 0, 'S', 'T', 'K', 'R', 'O', 'P', 'T', 'N', 0, 3};
-        options.write(bytes, sizeof bytes);
+        PrepareRunFolder();
     }
 
     virtual bool WindowManager() const { return false; }
     virtual int ScreenWidth() const { return 1024; }
     virtual int ScreenHeight() const { return 768; }
 
-    unsigned long WaitForWindow()
-    {
-        for (int i = 0; i < kWait / 20; ++i) {
-            if (unsigned long window = m_x.FindShownWindow(kTitle)) return window;
-            usleep(20000);
-        }
-        return 0;
-    }
+    unsigned long WaitForWindow() { return desktop_test::WaitForShownWindow(m_x, kTitle, kWait); }
 
     // The mean difference per channel between a w by h area of the screen at
     // (x, y) and a data picture's area at (sx, sy), once it has settled below
@@ -96,9 +82,6 @@ protected:
         return difference;
     }
 
-    std::string Dump() const { return desktop_test::ProgramErrorDump(m_folder.string()); }
-    void Xdotool(const std::string& arguments) { desktop_test::Xdotool(m_x, arguments); }
-
     // From the title to the main screen, whose top bar (m0006 cell 0, a 1024
     // by 90 band) is then on the screen.
     void StartThePage(unsigned long window)
@@ -125,10 +108,6 @@ protected:
         EXPECT_TRUE(sticker.Load((std::string(PLUMWIK_RUN_DIR) + "/data3/" + file).c_str()));
         return SIZE{sticker.Width(), sticker.Height()};
     }
-
-    TempRuntimeFolder m_runtime;
-    XSession m_x;
-    fs::path m_folder;
 };
 
 }  // namespace program_desktop

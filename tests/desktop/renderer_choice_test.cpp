@@ -4,7 +4,7 @@
 // and the desktop's full-screen state asked for only where a window manager
 // is there to grant it, the window covering the monitor either way.
 #include "temp_runtime.h"
-#include "xsession.h"
+#include "harness.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +27,12 @@ constexpr const char* kTitle = "Plumwik 3";
 // the compiler its processor-drawn one brings.
 constexpr const char* kOpenGlLibraries[] = {"libGL.so", "libGLX", "libEGL", "_dri.so", "libLLVM", "libgallium"};
 
-class RendererChoice : public ::testing::TestWithParam<bool> {
+class RendererChoice : public ::testing::TestWithParam<bool>, protected desktop_test::ProbeSession {
 protected:
     void SetUp() override
     {
         if (!XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(m_x.Start(GetParam())) << "Xvfb did not start";
-        m_log = m_runtime.path() + "/probe.log";
     }
 
     void TearDown() override { unsetenv("SDL_RENDER_DRIVER"); }
@@ -46,7 +45,6 @@ protected:
         return probe;
     }
 
-    std::string Dump() const { return ProbeLogDump(m_log); }
 
     // The libraries mapped into the process that owns the window, one a line.
     std::string MappedFilesOf(unsigned long window) const
@@ -79,9 +77,6 @@ protected:
         return false;
     }
 
-    TempRuntimeFolder m_runtime;
-    XSession m_x;
-    std::string m_log;
 };
 
 TEST_P(RendererChoice, OnAProcessorDrawnDisplayNoOpenGlIsEverLoaded)

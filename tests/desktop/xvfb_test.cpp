@@ -25,13 +25,12 @@ constexpr int kWait = 10000;   // ms: generous, the checks end as soon as they h
 // The desktop window's name (the program's title, whatever the probe calls its window).
 constexpr const char* kTitle = "Plumwik 3";
 
-class Desktop : public ::testing::Test {
+class Desktop : public ::testing::Test, protected desktop_test::ProbeSession {
 protected:
     void SetUp() override
     {
         if (!XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(m_x.Start(WindowManager(), ScreenWidth(), ScreenHeight())) << "Xvfb did not start";
-        m_log = m_runtime.path() + "/probe.log";
     }
 
     virtual bool WindowManager() const { return false; }
@@ -47,10 +46,6 @@ protected:
         if (waitActive) EXPECT_TRUE(WaitForLine(m_log, "main WM_ACTIVATEAPP 1", kWait)) << Dump();
         return probe;
     }
-
-    std::string Dump() const { return ProbeLogDump(m_log); }
-
-    void Xdotool(const std::string& arguments) { desktop_test::Xdotool(m_x, arguments); }
 
     // A screenshot once the pixel at (x, y) shows colour: the first frame
     // may still be on its way, the image settles quickly. False if it never does.
@@ -83,9 +78,6 @@ protected:
         return 0;
     }
 
-    TempRuntimeFolder m_runtime;
-    XSession m_x;
-    std::string m_log;
 };
 
 TEST_F(Desktop, TheScreenCoversTheMonitorLetterboxed)

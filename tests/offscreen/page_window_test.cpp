@@ -2,6 +2,7 @@
 // backend): Refresh paints the whole page into the window at once, and the
 // idle redraw copies only stale rectangles.
 #include "app/main_loop.h"
+#include "app/page_view_host.h"
 #include "app/page_window.h"
 #include "app/window_records.h"
 #include "document/anim_doc.h"
@@ -48,6 +49,7 @@ protected:
         g_pPageWindow = page.get();
 
         view.SetDocument(&doc);
+        view.SetHost(ProgramPageViewHost());
         doc.SetView(&view);
         doc.GetSpriteList().Observer().SetView(&view);
         dir.WritePicture(PageBackgroundTable[1], Picture(844, 588, kBackground));

@@ -4,7 +4,7 @@
 // prints the page on the default queue, Escape cancels.
 #include "printing/private_cups.h"
 #include "temp_runtime.h"
-#include "xsession.h"
+#include "harness.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ std::vector<std::string> JobLog(const std::string& folder)
     return lines;
 }
 
-class PrintDialogOnDesktop : public ::testing::TestWithParam<bool> {
+class PrintDialogOnDesktop : public ::testing::TestWithParam<bool>, protected desktop_test::ProbeSession {
 protected:
     void SetUp() override
     {
@@ -44,7 +44,6 @@ protected:
         ASSERT_FALSE(failed) << why;
         if (!why.empty()) GTEST_SKIP() << why;
         ASSERT_TRUE(m_x.Start(GetParam())) << "Xvfb did not start";
-        m_log = m_runtime.path() + "/probe.log";
     }
 
     // The dialog's window once it is shown, 0 if it never is; the time it
@@ -77,15 +76,12 @@ protected:
 
     std::string Dump() const
     {
-        std::string all = desktop_test::ProbeLogDump(m_log);
+        std::string all = ProbeSession::Dump();
         for (const std::string& line : JobLog(m_runtime.path())) all += "  log.txt: " + line + "\n";
         return all;
     }
 
     printtest::PrivateCups m_cups;
-    TempRuntimeFolder m_runtime;
-    XSession m_x;
-    std::string m_log;
 };
 
 TEST_P(PrintDialogOnDesktop, ReturnPrintsTheLandscapePageOnTheDefaultQueue)

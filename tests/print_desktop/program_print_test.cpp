@@ -34,7 +34,7 @@ constexpr int kWait = 20000;
 constexpr const char* kTitle = "Plumwik 3";
 constexpr int kPageLeft = 90, kPageTop = 90, kPageWidth = 844, kPageHeight = 588;
 
-class ProgramPrintOnDesktop : public ::testing::Test {
+class ProgramPrintOnDesktop : public desktop_test::ProgramFolderTest {
 protected:
     void SetUp() override
     {
@@ -47,14 +47,8 @@ protected:
         if (!why.empty()) GTEST_SKIP() << why;
         // The screen at the program's own size: screenshot pixels are the program's.
         ASSERT_TRUE(m_x.Start(false, 1024, 768)) << "Xvfb did not start";
-        m_folder = fs::path(m_runtime.path()) / "run";
-        fs::create_directories(m_folder / "data3");
-        for (const auto& entry : fs::directory_iterator(fs::path(PLUMWIK_RUN_DIR) / "data3"))
-            fs::create_symlink(entry.path(), m_folder / "data3" / entry.path().filename());
         // Every hint already seen, so the page is the child's at once.
-        std::ofstream options(m_folder / "options3.dta", std::ios::binary);
-        const char bytes[32] = {8, 0, 0, 0, 'S', 'T', 'K', 'R', 'O', 'P', 'T', 'N', 0, 3};
-        options.write(bytes, sizeof bytes);
+        PrepareRunFolder();
     }
 
     unsigned long WaitForWindow(const char* name)
@@ -66,8 +60,6 @@ protected:
         return 0;
     }
 
-    std::string Dump() const { return desktop_test::ProgramErrorDump(m_folder.string()); }
-    void Xdotool(const std::string& arguments) { desktop_test::Xdotool(m_x, arguments); }
 
     // Past the title screen, with a sticker placed on the page.
     void StartAndPlaceASticker()
@@ -96,9 +88,6 @@ protected:
     }
 
     PrivateCups m_cups;
-    TempRuntimeFolder m_runtime;
-    XSession m_x;
-    fs::path m_folder;
     fs::file_time_type m_since;
 };
 

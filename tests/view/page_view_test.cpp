@@ -465,4 +465,36 @@ TEST_F(PageViewTest, PaintingThePageWindowShowsTheWholePage)
     EXPECT_EQ(plat::headless::Pixel(kPageLeft + 600, kPageTop + 100), kBackground);
 }
 
+// The page's state is one reading, and the cursor is the one the state
+// calls for: a tool chosen while a new sticker hangs leaves it hanging, with
+// the cursor hidden; chosen on an idle page it is on, with its cursor.
+TEST_F(PageViewTest, TheModeIsThePagesStateAndTheCursorFollowsIt)
+{
+    EXPECT_EQ(g_animView.Mode(), PageMode::Idle);
+    EXPECT_FALSE(g_animView.EndTool()) << "no tool to end";
+
+    g_animView.ChooseTool(PageMode::RemoveTool);
+    EXPECT_EQ(g_animView.Mode(), PageMode::RemoveTool);
+    EXPECT_EQ(plat::headless::CurrentCursorName(), "RemoveCursor");
+    EXPECT_TRUE(g_animView.EndTool());
+    EXPECT_EQ(g_animView.Mode(), PageMode::Idle);
+    EXPECT_EQ(plat::headless::CurrentCursorName(), "ArrowCursor");
+
+    StartPlacing(kPlacingAt);
+    EXPECT_EQ(g_animView.Mode(), PageMode::Placing);
+    g_animView.ChooseTool(PageMode::FlipTool);
+    EXPECT_EQ(g_animView.Mode(), PageMode::Placing) << "the new sticker still hangs";
+    EXPECT_EQ(g_cursorSet.GetKind(), CURSOR_HIDDEN);
+    Press(kPlacingAt);
+    Release();
+    EXPECT_EQ(g_animView.Mode(), PageMode::Idle);
+
+    Press(kOnRed);
+    EXPECT_EQ(g_animView.Mode(), PageMode::Dragging);
+    EXPECT_EQ(plat::headless::CurrentCursorName(), "HandCursor2");
+    Release();
+    EXPECT_EQ(g_animView.Mode(), PageMode::Idle);
+    EXPECT_EQ(plat::headless::CurrentCursorName(), "HandCursor");
+}
+
 }  // namespace

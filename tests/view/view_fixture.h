@@ -7,13 +7,14 @@
 #include "support/headless_fixture.h"
 
 #include "app/app_globals.h"
-#include "app/commands.h"
 #include "app/main_loop.h"
+#include "app/page_view_host.h"
 #include "app/page_window.h"
 #include "audio/sound_effect.h"
 #include "document/anim_doc.h"
 #include "document/test_pictures.h"
 #include "document/catalogue.h"
+#include "picker/commands.h"
 #include "picker/screens.h"
 #include "platform/dialogs.h"
 #include "platform/resource_table.h"
@@ -99,6 +100,7 @@ protected:
         m_startCount = DisplayCount();
 
         g_animView.SetDocument(&m_doc);
+        g_animView.SetHost(ProgramPageViewHost());
         m_doc.SetView(&g_animView);
         m_doc.GetSpriteList().Observer().SetView(&g_animView);
         m_doc.SetMainWindow(m_main);
@@ -131,6 +133,7 @@ protected:
         g_cursorSet.Release();
         m_doc.GetSpriteList().Clear();
         g_animView.SetDocument(nullptr);
+        g_animView.SetHost(nullptr);
         g_pPageWindow = nullptr;
         m_pageWindow.reset();
         plat::ClearResources();

@@ -18,7 +18,7 @@
 //
 // Colours: main window left half red, right half blue; the child window at
 // (100, 100), 200 by 150, green. Click the child: "child WM_LBUTTONDOWN x y".
-#include "probe_log.h"
+#include "probe_window.h"
 #include "app/application.h"
 #include "app/main_loop.h"
 #include "app/single_instance.h"
@@ -64,13 +64,7 @@ const char* MessageName(UINT message)
     }
 }
 
-void Fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT r{left, top, right, bottom};
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
+using probe::Fill;
 
 void LogStateIfChanged(HWND window)
 {
@@ -181,13 +175,9 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CLOSE:
         Log("main WM_CLOSE");
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+        [[fallthrough]];
     default:
-        return DefWindowProcA(window, message, wParam, lParam);
+        return probe::DefaultMainProc(window, message, wParam, lParam);
     }
 }
 
@@ -212,17 +202,9 @@ int main(int argc, char** argv)
         Log("second copy");
         return 0;
     }
-    if (!plat::StartBackend(plat::kSdlBackend.name, 1024, 768)) {
-        Log("no display");
-        return 1;
-    }
-    g_pApplication = new CApplication(MainProc, "ProbeClass", "Probe", nullptr, SW_SHOW, 100, 100, g_nScreenWidth,
-                                      g_nScreenHeight, WS_POPUP);
-    HWND main = g_pApplication->getHWnd();
-    if (!main) {
-        Log("no window");
-        return 0;
-    }
+    if (!probe::StartDisplay()) return 1;
+    HWND main = probe::OpenMainWindow(MainProc, "ProbeClass", "Probe");
+    if (!main) return 0;
     g_sharedMainWindow = main;
     WNDCLASSEXA childClass{};
     childClass.cbSize = sizeof childClass;
@@ -252,9 +234,7 @@ int main(int argc, char** argv)
     const int code = RunMainLoop();
     ending = true;
     if (poster.joinable()) poster.join();
-    delete g_pApplication;
-    g_pApplication = nullptr;
-    plat::StopBackend();
+    probe::CloseMainWindow();
     Log("exit %d", code);
     if (g_log) std::fclose(g_log);
     return code;

@@ -7,7 +7,7 @@
 // A left press on a sticker picks it up, moves carry it, the release drops
 // it. The topmost sticker starts with its top-left corner at page (380, 250).
 // Q closes. With --log FILE: "ready" once running, "grab N", "drop X Y".
-#include "probe_log.h"
+#include "probe_window.h"
 #include "app/application.h"
 #include "app/main_loop.h"
 #include "app/page_window.h"
@@ -145,16 +145,9 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATEAPP:
         g_appActive = wParam ? 1 : 0;
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        HBRUSH brush = CreateSolidBrush(RGB(90, 160, 90));
-        RECT all{0, 0, 1024, 768};
-        FillRect(dc, &all, brush);
-        DeleteObject(brush);
-        EndPaint(window, &ps);
+    case WM_PAINT:
+        probe::PaintAll(window, RGB(90, 160, 90));
         return 0;
-    }
     case kStart:
         g_page = new CPageWindow(PageProc, "DragProbePage", nullptr, kPageX, kPageY, kPageWidth, kPageHeight, window);
         MakePage(g_page->getHWnd());
@@ -165,14 +158,8 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (wParam == 'Q') PostMessageA(window, WM_CLOSE, 0, 0);
         return 0;
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
     default:
-        return DefWindowProcA(window, message, wParam, lParam);
+        return probe::DefaultMainProc(window, message, wParam, lParam);
     }
 }
 
@@ -187,25 +174,15 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (!std::strcmp(argv[i], "--log") && i + 1 < argc) g_log = std::fopen(argv[++i], "a");
-    if (!plat::StartBackend(plat::kSdlBackend.name, 1024, 768)) {
-        Log("no display");
-        return 1;
-    }
-    g_pApplication = new CApplication(MainProc, "DragProbeClass", "DragProbe", nullptr, SW_SHOW, 100, 100,
-                                      g_nScreenWidth, g_nScreenHeight, WS_POPUP);
-    HWND main = g_pApplication->getHWnd();
-    if (!main) {
-        Log("no window");
-        return 0;
-    }
+    if (!probe::StartDisplay()) return 1;
+    HWND main = probe::OpenMainWindow(MainProc, "DragProbeClass", "DragProbe");
+    if (!main) return 0;
     SetIdleRedraw(RedrawPage);
     PostMessageA(main, kStart, 0, 0);
     const int code = RunMainLoop();
     SetIdleRedraw(nullptr);
     g_pPageWindow = nullptr;
-    delete g_pApplication;
-    g_pApplication = nullptr;
-    plat::StopBackend();
+    probe::CloseMainWindow();
     Log("exit %d", code);
     if (g_log) std::fclose(g_log);
     return code;

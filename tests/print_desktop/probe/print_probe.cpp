@@ -3,7 +3,7 @@
 // prints a page through CPrinter as the print button does, then closes.
 // The job's log lines go to log.txt beside the file given with --log, which
 // gets "ready", "printing" and "printed <ms>" (the time the command took).
-#include "desktop/probe/probe_log.h"
+#include "desktop/probe/probe_window.h"
 #include "app/application.h"
 #include "app/main_loop.h"
 #include "diagnostics/log.h"
@@ -48,13 +48,7 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         Log("main WM_ACTIVATEAPP %d", wParam ? 1 : 0);
         return 0;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-        RECT all{0, 0, 1024, 768};
-        FillRect(dc, &all, red);
-        DeleteObject(red);
-        EndPaint(window, &ps);
+        probe::PaintAll(window, RGB(255, 0, 0));
         // Printing starts once the window has been painted.
         if (!g_printPosted) PostMessageA(window, kPrint, 0, 0);
         g_printPosted = true;
@@ -63,14 +57,8 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case kPrint:
         Print(window);
         return 0;
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
     default:
-        return DefWindowProcA(window, message, wParam, lParam);
+        return probe::DefaultMainProc(window, message, wParam, lParam);
     }
 }
 
@@ -86,24 +74,14 @@ int main(int argc, char** argv)
         std::filesystem::current_path(std::filesystem::path(logPath).parent_path());
     }
     LogEnabled = 1;
-    if (!plat::StartBackend(plat::kSdlBackend.name, 1024, 768)) {
-        Log("no display");
-        return 1;
-    }
+    if (!probe::StartDisplay()) return 1;
     printtest::TwoToneView view(844, 588, 0x00D0A040, 0x0040A0D0);
     SetPrintedPageView(&view);
-    g_pApplication = new CApplication(MainProc, "PrintProbeClass", "Print Probe", nullptr, SW_SHOW, 100, 100, 1024, 768,
-                                      WS_POPUP);
-    HWND main = g_pApplication->getHWnd();
-    if (!main) {
-        Log("no window");
-        return 0;
-    }
+    HWND main = probe::OpenMainWindow(MainProc, "PrintProbeClass", "Print Probe");
+    if (!main) return 0;
     Log("ready");
     const int code = RunMainLoop();
-    delete g_pApplication;
-    g_pApplication = nullptr;
     SetPrintedPageView(nullptr);
-    plat::StopBackend();
+    probe::CloseMainWindow();
     return code;
 }

@@ -1,5 +1,7 @@
 // The command ids every button sends to the main window (WM_COMMAND) and the
-// two messages the main window posts itself once the main loop runs.
+// two messages the main window posts itself once the main loop runs, kept in
+// one place beside the buttons that send them, where the main window above
+// reads them too.
 #pragma once
 
 #include "platform/user.h"
