@@ -3,6 +3,7 @@
 // program expects. Return answers the default button, Escape the cancel one.
 #include "platform/msgbox.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/synth.h"
 
 #include <cstdio>
 
@@ -82,6 +83,13 @@ int MessageBox(const char* text, const char* caption, UINT type)
     // goes; either counts as its cancel (or only) button.
     const int cancelAnswer = okCancel ? IDCANCEL : IDOK;
     if (!BoxOpening()) return cancelAnswer;
+    // SDL shows the box from a fork of this process. A fork taken while the
+    // soundfont's loader thread is inside the allocator hands the box's
+    // process a heap in mid-change (a sanitizer's allocator, which takes no
+    // care of forks, then hangs there or gives out memory in use); the loader
+    // runs only in the first fraction of a second, so a box asked at start
+    // waits for it.
+    if (synth::Loading()) synth::WaitUntilLoaded();
     int chosen = -1;
     const int result = SDL_ShowMessageBox(&data, &chosen);
     const bool ended = BoxClosed();
