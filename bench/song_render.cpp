@@ -1,8 +1,9 @@
 // What a second of the song costs the sound output, in one run: the song
 // rendered through the program's mix as the desktop's device asks for it
-// (1024 frames at a time, every message at its time), beside the synthesizer
-// alone rendering the same messages in its 1 ms blocks (the floor the mix
-// cannot go under), and the resampler alone. The song's messages come from
+// (1024 frames at a time, every message at its time), beside the reference:
+// the synthesizer alone, rendering the same messages one 1 ms block at a
+// time, with no resampling, no mixing and no conversion; and the resampler
+// alone. The song's messages come from
 // libsmf's reading of the song and its tempo map, each on the timer's 1 ms
 // beat; the song repeats once it has ended.
 //
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <smf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -167,7 +169,7 @@ void BM_SynthesizerAlone(benchmark::State& state)
     plat::synth::Silence();
     SongClock clock;
     std::vector<Message> due;
-    float block[plat::synth::kBlockFrames * plat::sound::kChannels];
+    float left[plat::synth::kBlockFrames], right[plat::synth::kBlockFrames];
     int64_t blockStart = 0, frame = 0;
     Pace pace(state);
     const double cpuStart = ThreadSeconds();
@@ -178,8 +180,9 @@ void BM_SynthesizerAlone(benchmark::State& state)
         for (const int64_t end = plat::sound::FrameAt(clock.Second()); frame < end; frame += int64_t(kDeviceBlock)) {
             for (; blockStart < plat::sound::TimeOfFrame(frame + int64_t(kDeviceBlock)); blockStart += plat::synth::kBlockNs) {
                 while (next < due.size() && due[next].at <= blockStart) plat::synth::Play(due[next++].word);
-                plat::synth::RenderBlock(block);
-                benchmark::DoNotOptimize(block);
+                plat::synth::RenderBlocks(left, right, 1);
+                benchmark::DoNotOptimize(left);
+                benchmark::DoNotOptimize(right);
             }
             pace.AfterBlock();
         }
@@ -192,12 +195,14 @@ BENCHMARK(BM_SynthesizerAlone)->Apply(Paces);
 void BM_Resampler(benchmark::State& state)
 {
     plat::sound::Resampler resampler;
-    std::vector<float> in(plat::synth::kBlockFrames * plat::sound::kChannels, 0.25f);
     std::vector<float> out(kDeviceBlock * plat::sound::kChannels);
     const double cpuStart = ThreadSeconds();
     for (auto _ : state) {
         for (int64_t done = 0; done < plat::sound::kRate;) {
-            while (resampler.InputWanted(kDeviceBlock) > 0) resampler.Put(in.data(), plat::synth::kBlockFrames);
+            const auto wanted = size_t(resampler.InputWanted(kDeviceBlock));
+            const plat::sound::Resampler::Room room = resampler.Append(wanted);
+            std::fill(room.left, room.left + wanted, 0.25f);
+            std::fill(room.right, room.right + wanted, -0.25f);
             resampler.Get(out.data(), kDeviceBlock);
             done += int64_t(kDeviceBlock);
         }

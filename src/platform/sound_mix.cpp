@@ -161,13 +161,13 @@ int64_t Resampler::InputWanted(size_t frames) const
     return std::max<int64_t>(0, last + kTaps + 1 - m_inputEnd);
 }
 
-void Resampler::Put(const float* frames, size_t count)
+Resampler::Room Resampler::Append(size_t count)
 {
-    for (size_t i = 0; i < count; ++i) {
-        m_left.push_back(frames[kChannels * i]);
-        m_right.push_back(frames[kChannels * i + 1]);
-    }
+    const size_t end = m_left.size();
+    m_left.resize(end + count, 0.0f);
+    m_right.resize(end + count, 0.0f);
     m_inputEnd += int64_t(count);
+    return Room{m_left.data() + end, m_right.data() + end};
 }
 
 void Resampler::Get(float* out, size_t frames)
@@ -366,16 +366,35 @@ void Mix::PlayMidiDue(int64_t blockStart)
     }
 }
 
+// Synthesizer blocks from the current one until the first that starts at
+// or after the next message's time (at least one: a message that waits for
+// the soundfont waits a block at a time).
+int64_t Mix::BlocksBeforeNextMidi() const
+{
+    if (m_midiDue.empty()) return INT64_MAX;
+    const int64_t at = m_midiDue.front().at;
+    const int64_t first = at <= 0 ? 0 : (at + synth::kBlockNs - 1) / synth::kBlockNs;
+    return std::max<int64_t>(1, first - m_block);
+}
+
 // The one place the synthesizer renders: block by block, each block after
 // the messages due by its start, until the resampler has what `frames` need.
+// The blocks between two messages render in one call, straight into the
+// resampler's input.
 void Mix::RenderMusic(float* music, size_t frames)
 {
-    float block[synth::kBlockFrames * kChannels];
-    while (m_resampler.InputWanted(frames) > 0) {
+    int64_t blocks = (m_resampler.InputWanted(frames) + synth::kBlockFrames - 1) / synth::kBlockFrames;
+    while (blocks > 0) {
         PlayMidiDue(m_block * synth::kBlockNs);
-        if (!synth::RenderBlock(block)) std::memset(block, 0, sizeof block);
-        ++m_block;
-        m_resampler.Put(block, synth::kBlockFrames);
+        const int64_t run = std::min(blocks, BlocksBeforeNextMidi());
+        const size_t runFrames = size_t(run) * synth::kBlockFrames;
+        const Resampler::Room room = m_resampler.Append(runFrames);
+        if (!synth::RenderBlocks(room.left, room.right, size_t(run))) {
+            std::fill(room.left, room.left + runFrames, 0.0f);
+            std::fill(room.right, room.right + runFrames, 0.0f);
+        }
+        m_block += run;
+        blocks -= run;
     }
     m_resampler.Get(music, frames);
 }

@@ -86,7 +86,13 @@ public:
     Resampler();
     // Input frames still needed before the next `frames` output frames.
     int64_t InputWanted(size_t frames) const;
-    void Put(const float* frames, size_t count);   // interleaved stereo
+    // Room for the next `count` input frames, the channels apart, to be
+    // written before the next Get (silence until then).
+    struct Room {
+        float* left;
+        float* right;
+    };
+    Room Append(size_t count);
     void Get(float* out, size_t frames);           // needs InputWanted(frames) == 0
 
 private:
@@ -168,6 +174,7 @@ private:
     int64_t Stamp();
     void RenderMusic(float* music, size_t frames);
     void PlayMidiDue(int64_t blockStart);
+    int64_t BlocksBeforeNextMidi() const;
     void MixEffect(int16_t* out, const float* music, size_t frames);
 
     const int64_t m_latencyNs;
