@@ -122,16 +122,20 @@ constexpr int kTaps = 24;       // input frames on each side of an output frame
 static_assert(kTaps % 2 == 0, "the filter is summed four taps at a time");
 constexpr double kCutoffHz = 18000;
 
-// One row of 2 * kTaps weights for each of the kOut phases; row p weighs the
-// inputs around the position i + p / kOut, from i - kTaps + 1 to i + kTaps.
+// One row of 2 * kTaps weights for each of the kOut phases, in the order the
+// output frames use them: row k serves output frames k, k + kOut, ..., whose
+// position is i + p / kOut with p = k * kIn % kOut; it weighs the inputs
+// from i - kTaps + 1 to i + kTaps. Read from start to end, the table streams
+// through the caches instead of jumping about them.
 const std::vector<float>& Weights()
 {
     static const std::vector<float> table = [] {
         std::vector<float> w(size_t(kOut) * 2 * kTaps);
         const double fc = kCutoffHz / synth::kSampleRate;   // cycles per input frame
-        for (int p = 0; p < kOut; ++p) {
+        for (int k = 0; k < kOut; ++k) {
+            const int64_t p = k * kIn % kOut;
             double sum = 0;
-            float* row = &w[size_t(p) * 2 * kTaps];
+            float* row = &w[size_t(k) * 2 * kTaps];
             for (int j = 0; j < 2 * kTaps; ++j) {
                 const double d = double(j - kTaps + 1) - double(p) / kOut;
                 const double x = 2 * fc * d;
@@ -174,10 +178,8 @@ void Resampler::Get(float* out, size_t frames)
 {
     const std::vector<float>& weights = Weights();
     for (size_t k = 0; k < frames; ++k, ++m_output) {
-        const int64_t position = m_output * kIn;
-        const int64_t i = position / kOut;
-        const float* row = &weights[size_t(position % kOut) * 2 * kTaps];
-        const size_t first = size_t(i - kTaps + 1 - m_inputBase);
+        const float* row = &weights[size_t(m_output % kOut) * 2 * kTaps];
+        const size_t first = size_t(m_output * kIn / kOut - kTaps + 1 - m_inputBase);
         const float* l = &m_left[first];
         const float* r = &m_right[first];
         // Four sums side by side: the compiler keeps them in one vector.
@@ -340,7 +342,7 @@ void Mix::Render(int16_t* out, size_t frames)
         m_midi.clear();
         m_effects.clear();
     }
-    m_music.assign(frames * kChannels, 0.0f);
+    m_music.resize(frames * kChannels);   // the resampler writes every value
     RenderMusic(m_music.data(), frames);
     MixEffect(out, m_music.data(), frames);
     std::lock_guard<std::mutex> guard(m_lock);
