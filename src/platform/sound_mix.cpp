@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 
 namespace {
@@ -401,14 +405,41 @@ void Mix::RenderMusic(float* music, size_t frames)
     m_resampler.Get(music, frames);
 }
 
+namespace {
+
+int16_t ToSample(float value)
+{
+    return static_cast<int16_t>(std::lrint(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+}
+
+}  // namespace
+
+// Eight values at a time where the processor can, giving the same values as
+// one at a time (rounding to the nearest as lrint does, not a number giving
+// 0), whichever way a value goes.
+void ToSamples(const float* music, int16_t* out, size_t n)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128 low = _mm_set1_ps(-1.0f), high = _mm_set1_ps(1.0f), full = _mm_set1_ps(32767.0f);
+    const auto scaled = [&](const float* at) {
+        const __m128 v = _mm_loadu_ps(at);
+        const __m128 number = _mm_and_ps(v, _mm_cmpord_ps(v, v));
+        return _mm_cvtps_epi32(_mm_mul_ps(_mm_min_ps(high, _mm_max_ps(low, number)), full));
+    };
+    for (; k + 8 <= n; k += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(scaled(music + k), scaled(music + k + 4)));
+#endif
+    for (; k < n; ++k) out[k] = ToSample(music[k]);
+}
+
 // The one place effects and names are mixed over the music: the block in
 // pieces between the commands due in it, each at its own frame. A channel's
 // samples are copied in here, so the old ones are freed on this thread
 // without a lock held by any other.
 void Mix::MixEffect(int16_t* out, const float* music, size_t frames)
 {
-    for (size_t k = 0; k < frames * kChannels; ++k)
-        out[k] = static_cast<int16_t>(std::lrint(std::clamp(music[k], -1.0f, 1.0f) * 32767.0f));
+    ToSamples(music, out, frames * kChannels);
     const int effectsPercent = m_effectsPercent.load(std::memory_order_relaxed);
     size_t done = 0;
     while (done < frames) {

@@ -77,6 +77,10 @@ Samples BeepTone(UINT type);
 inline int64_t FrameAt(int64_t ns) { return (ns * 441 + 5000000) / 10000000; }
 inline int64_t TimeOfFrame(int64_t frame) { return frame * 10000000 / 441; }
 
+// The music's values (full scale at 1) in 16 bits: clipped, rounded to the
+// nearest (halves to even), a value that is not a number silent.
+void ToSamples(const float* music, int16_t* out, size_t n);
+
 // 64 kHz stereo in, 44.1 kHz stereo out, at exactly that ratio: output
 // frame k is the input at k * 640 / 441, interpolated by a windowed sinc
 // (a low pass under the output's half rate). Deterministic, so a recording
