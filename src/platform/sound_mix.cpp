@@ -379,7 +379,7 @@ int64_t Mix::BlocksBeforeNextMidi() const
 {
     if (m_midiDue.empty()) return INT64_MAX;
     const int64_t at = m_midiDue.front().at;
-    const int64_t first = at <= 0 ? 0 : (at + synth::kBlockNs - 1) / synth::kBlockNs;
+    const int64_t first = at <= 0 ? 0 : at / synth::kBlockNs + (at % synth::kBlockNs != 0 ? 1 : 0);
     return std::max<int64_t>(1, first - m_block);
 }
 
