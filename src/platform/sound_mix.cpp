@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 
 namespace {
@@ -122,16 +126,20 @@ constexpr int kTaps = 24;       // input frames on each side of an output frame
 static_assert(kTaps % 2 == 0, "the filter is summed four taps at a time");
 constexpr double kCutoffHz = 18000;
 
-// One row of 2 * kTaps weights for each of the kOut phases; row p weighs the
-// inputs around the position i + p / kOut, from i - kTaps + 1 to i + kTaps.
+// One row of 2 * kTaps weights for each of the kOut phases, in the order the
+// output frames use them: row k serves output frames k, k + kOut, ..., whose
+// position is i + p / kOut with p = k * kIn % kOut; it weighs the inputs
+// from i - kTaps + 1 to i + kTaps. Read from start to end, the table streams
+// through the caches instead of jumping about them.
 const std::vector<float>& Weights()
 {
     static const std::vector<float> table = [] {
         std::vector<float> w(size_t(kOut) * 2 * kTaps);
         const double fc = kCutoffHz / synth::kSampleRate;   // cycles per input frame
-        for (int p = 0; p < kOut; ++p) {
+        for (int k = 0; k < kOut; ++k) {
+            const int64_t p = k * kIn % kOut;
             double sum = 0;
-            float* row = &w[size_t(p) * 2 * kTaps];
+            float* row = &w[size_t(k) * 2 * kTaps];
             for (int j = 0; j < 2 * kTaps; ++j) {
                 const double d = double(j - kTaps + 1) - double(p) / kOut;
                 const double x = 2 * fc * d;
@@ -161,23 +169,21 @@ int64_t Resampler::InputWanted(size_t frames) const
     return std::max<int64_t>(0, last + kTaps + 1 - m_inputEnd);
 }
 
-void Resampler::Put(const float* frames, size_t count)
+Resampler::Room Resampler::Append(size_t count)
 {
-    for (size_t i = 0; i < count; ++i) {
-        m_left.push_back(frames[kChannels * i]);
-        m_right.push_back(frames[kChannels * i + 1]);
-    }
+    const size_t end = m_left.size();
+    m_left.resize(end + count, 0.0f);
+    m_right.resize(end + count, 0.0f);
     m_inputEnd += int64_t(count);
+    return Room{m_left.data() + end, m_right.data() + end};
 }
 
 void Resampler::Get(float* out, size_t frames)
 {
     const std::vector<float>& weights = Weights();
     for (size_t k = 0; k < frames; ++k, ++m_output) {
-        const int64_t position = m_output * kIn;
-        const int64_t i = position / kOut;
-        const float* row = &weights[size_t(position % kOut) * 2 * kTaps];
-        const size_t first = size_t(i - kTaps + 1 - m_inputBase);
+        const float* row = &weights[size_t(m_output % kOut) * 2 * kTaps];
+        const size_t first = size_t(m_output * kIn / kOut - kTaps + 1 - m_inputBase);
         const float* l = &m_left[first];
         const float* r = &m_right[first];
         // Four sums side by side: the compiler keeps them in one vector.
@@ -340,7 +346,7 @@ void Mix::Render(int16_t* out, size_t frames)
         m_midi.clear();
         m_effects.clear();
     }
-    m_music.assign(frames * kChannels, 0.0f);
+    m_music.resize(frames * kChannels);   // the resampler writes every value
     RenderMusic(m_music.data(), frames);
     MixEffect(out, m_music.data(), frames);
     std::lock_guard<std::mutex> guard(m_lock);
@@ -366,18 +372,65 @@ void Mix::PlayMidiDue(int64_t blockStart)
     }
 }
 
+// Synthesizer blocks from the current one until the first that starts at
+// or after the next message's time (at least one: a message that waits for
+// the soundfont waits a block at a time).
+int64_t Mix::BlocksBeforeNextMidi() const
+{
+    if (m_midiDue.empty()) return INT64_MAX;
+    const int64_t at = m_midiDue.front().at;
+    const int64_t first = at <= 0 ? 0 : at / synth::kBlockNs + (at % synth::kBlockNs != 0 ? 1 : 0);
+    return std::max<int64_t>(1, first - m_block);
+}
+
 // The one place the synthesizer renders: block by block, each block after
 // the messages due by its start, until the resampler has what `frames` need.
+// The blocks between two messages render in one call, straight into the
+// resampler's input.
 void Mix::RenderMusic(float* music, size_t frames)
 {
-    float block[synth::kBlockFrames * kChannels];
-    while (m_resampler.InputWanted(frames) > 0) {
+    int64_t blocks = (m_resampler.InputWanted(frames) + synth::kBlockFrames - 1) / synth::kBlockFrames;
+    while (blocks > 0) {
         PlayMidiDue(m_block * synth::kBlockNs);
-        if (!synth::RenderBlock(block)) std::memset(block, 0, sizeof block);
-        ++m_block;
-        m_resampler.Put(block, synth::kBlockFrames);
+        const int64_t run = std::min(blocks, BlocksBeforeNextMidi());
+        const size_t runFrames = size_t(run) * synth::kBlockFrames;
+        const Resampler::Room room = m_resampler.Append(runFrames);
+        if (!synth::RenderBlocks(room.left, room.right, size_t(run))) {
+            std::fill(room.left, room.left + runFrames, 0.0f);
+            std::fill(room.right, room.right + runFrames, 0.0f);
+        }
+        m_block += run;
+        blocks -= run;
     }
     m_resampler.Get(music, frames);
+}
+
+namespace {
+
+int16_t ToSample(float value)
+{
+    return static_cast<int16_t>(std::lrint(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+}
+
+}  // namespace
+
+// Eight values at a time where the processor can, giving the same values as
+// one at a time (rounding to the nearest as lrint does, not a number giving
+// 0), whichever way a value goes.
+void ToSamples(const float* music, int16_t* out, size_t n)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128 low = _mm_set1_ps(-1.0f), high = _mm_set1_ps(1.0f), full = _mm_set1_ps(32767.0f);
+    const auto scaled = [&](const float* at) {
+        const __m128 v = _mm_loadu_ps(at);
+        const __m128 number = _mm_and_ps(v, _mm_cmpord_ps(v, v));
+        return _mm_cvtps_epi32(_mm_mul_ps(_mm_min_ps(high, _mm_max_ps(low, number)), full));
+    };
+    for (; k + 8 <= n; k += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(scaled(music + k), scaled(music + k + 4)));
+#endif
+    for (; k < n; ++k) out[k] = ToSample(music[k]);
 }
 
 // The one place effects and names are mixed over the music: the block in
@@ -386,8 +439,7 @@ void Mix::RenderMusic(float* music, size_t frames)
 // without a lock held by any other.
 void Mix::MixEffect(int16_t* out, const float* music, size_t frames)
 {
-    for (size_t k = 0; k < frames * kChannels; ++k)
-        out[k] = static_cast<int16_t>(std::lrint(std::clamp(music[k], -1.0f, 1.0f) * 32767.0f));
+    ToSamples(music, out, frames * kChannels);
     const int effectsPercent = m_effectsPercent.load(std::memory_order_relaxed);
     size_t done = 0;
     while (done < frames) {

@@ -77,6 +77,10 @@ Samples BeepTone(UINT type);
 inline int64_t FrameAt(int64_t ns) { return (ns * 441 + 5000000) / 10000000; }
 inline int64_t TimeOfFrame(int64_t frame) { return frame * 10000000 / 441; }
 
+// The music's values (full scale at 1) in 16 bits: clipped, rounded to the
+// nearest (halves to even), a value that is not a number silent.
+void ToSamples(const float* music, int16_t* out, size_t n);
+
 // 64 kHz stereo in, 44.1 kHz stereo out, at exactly that ratio: output
 // frame k is the input at k * 640 / 441, interpolated by a windowed sinc
 // (a low pass under the output's half rate). Deterministic, so a recording
@@ -86,7 +90,13 @@ public:
     Resampler();
     // Input frames still needed before the next `frames` output frames.
     int64_t InputWanted(size_t frames) const;
-    void Put(const float* frames, size_t count);   // interleaved stereo
+    // Room for the next `count` input frames, the channels apart, to be
+    // written before the next Get (silence until then).
+    struct Room {
+        float* left;
+        float* right;
+    };
+    Room Append(size_t count);
     void Get(float* out, size_t frames);           // needs InputWanted(frames) == 0
 
 private:
@@ -168,6 +178,7 @@ private:
     int64_t Stamp();
     void RenderMusic(float* music, size_t frames);
     void PlayMidiDue(int64_t blockStart);
+    int64_t BlocksBeforeNextMidi() const;
     void MixEffect(int16_t* out, const float* music, size_t frames);
 
     const int64_t m_latencyNs;

@@ -195,7 +195,7 @@ bool Sounding()
     return synth && fluid_synth_get_active_voice_count(synth) > 0;
 }
 
-bool RenderBlock(float* out)
+bool RenderBlocks(float* left, float* right, size_t blocks)
 {
     Synth& s = S();
     std::shared_lock<std::shared_mutex> use(s.use);
@@ -206,7 +206,14 @@ bool RenderBlock(float* out)
         fluid_synth_set_gain(synth, static_cast<float>(Gain()));
         g_renderedLevel = level;
     }
-    return fluid_synth_write_float(synth, kBlockFrames, out, 0, 2, out, 1, 2) == FLUID_OK;
+    // In runs whose frames an int holds.
+    constexpr size_t kRun = 4096;
+    for (size_t done = 0; done < blocks; done += kRun) {
+        const int frames = int(std::min(kRun, blocks - done) * kBlockFrames);
+        const size_t at = done * kBlockFrames;
+        if (fluid_synth_write_float(synth, frames, left + at, 0, 1, right + at, 0, 1) != FLUID_OK) return false;
+    }
+    return true;
 }
 
 void StopSynthesizer()

@@ -37,12 +37,14 @@ bool Loading();
 
 // The sound output's thread, while Ready: plays one channel message (status
 // in the low byte) at once, silences every sounding note at once (no
-// release, no sustain), renders the next block of kBlockFrames interleaved
-// stereo frames (false, nothing written, while not ready), and tells whether
-// any voice still sounds.
+// release, no sustain), renders the next `blocks` blocks of kBlockFrames
+// frames, the channels apart (false, nothing written, while not ready), and
+// tells whether any voice still sounds. Blocks rendered in one call cost
+// less than one at a time (each call enters the synthesizer's renderer
+// afresh), and sound the same.
 void Play(uint32_t message);
 void Silence();
-bool RenderBlock(float* out);
+bool RenderBlocks(float* left, float* right, size_t blocks);
 bool Sounding();
 
 // The music's level, 0 to 100 percent of the program's full gain; any

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -101,6 +103,31 @@ TEST(SoundMixQueue, ADeviceThatNeverRendersGathersNoMoreThanEightThousandItems)
     EXPECT_EQ(out[0], 9000);
 }
 
+TEST(SoundMixMusic, ValuesBecomeSixteenBitsClippedAndRoundedToTheNearestWhereverTheyLie)
+{
+    const float nan = std::nanf("");
+    // 0.5 and 1.5 in units of the last bit go to the even neighbour.
+    const std::vector<std::pair<float, int16_t>> cases = {
+        {0.0f, 0},          {1.0f, 32767},     {-1.0f, -32767},     {2.5f, 32767},     {-7.0f, -32767},
+        {0.5f, 16384},      {-0.5f, -16384},   {1.0f / 65534, 0},   {3.0f / 65534, 2}, {-3.0f / 65534, -2},
+        {nan, 0},           {0.25f, 8192},     {-0.999f, -32734},
+    };
+    // Each value at every place of a run long enough for a processor's widest
+    // steps and for the values left over after them.
+    for (size_t shift = 0; shift < 17; ++shift) {
+        std::vector<float> music;
+        std::vector<int16_t> expected;
+        for (size_t i = 0; i < 3 * cases.size(); ++i) {
+            const auto& c = cases[(i + shift) % cases.size()];
+            music.push_back(c.first);
+            expected.push_back(c.second);
+        }
+        std::vector<int16_t> out(music.size(), int16_t(12345));
+        plat::sound::ToSamples(music.data(), out.data(), music.size());
+        EXPECT_EQ(out, expected) << "shifted by " << shift;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Blocks, SoundMixTest, ::testing::Values(size_t(256), size_t(1024), size_t(777), size_t(4096)));
 
 // Where a note sounds (above a low level) from its note-on to its reset.
@@ -139,6 +166,37 @@ TEST(SoundMixMusic, ANoteSoundsFromTheSameFrameToTheSameFrameWhateverTheBlocks)
     EXPECT_GE(heard[0].to, FrameAt(100 * kMs) - 17);
     EXPECT_LE(heard[0].to, FrameAt(100 * kMs) + 17);
     plat::synth::StopSynthesizer();
+}
+
+// The music of a fresh synthesizer: a chord, a second of it.
+std::vector<float> Chord(bool blockByBlock)
+{
+    plat::synth::StartSynthesizer();
+    EXPECT_TRUE(plat::synth::WaitUntilLoaded());
+    for (uint32_t message : {0xC0u | 12u << 8, 0x90u | 60u << 8 | 100u << 16, 0x90u | 64u << 8 | 90u << 16})
+        plat::synth::Play(message);
+    constexpr size_t kBlocks = 1000;
+    std::vector<float> left(kBlocks * plat::synth::kBlockFrames), right(left.size());
+    if (blockByBlock) {
+        for (size_t b = 0; b < kBlocks; ++b) {
+            const size_t at = b * plat::synth::kBlockFrames;
+            EXPECT_TRUE(plat::synth::RenderBlocks(&left[at], &right[at], 1));
+        }
+    } else {
+        EXPECT_TRUE(plat::synth::RenderBlocks(left.data(), right.data(), kBlocks));
+    }
+    plat::synth::StopSynthesizer();
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+
+TEST(SoundMixMusic, BlocksRenderedInOneCallAreTheSameAsOneAtATime)
+{
+    if (access(plat::synth::kDefaultSoundfont, R_OK) != 0) GTEST_SKIP() << "no soundfont";
+    const std::vector<float> apart = Chord(true);
+    const std::vector<float> together = Chord(false);
+    EXPECT_GT(*std::max_element(apart.begin(), apart.end()), 0.01f) << "the chord sounds";
+    EXPECT_TRUE(apart == together);
 }
 
 }  // namespace
