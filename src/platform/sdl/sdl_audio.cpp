@@ -27,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,7 @@ bool g_busy = false;            // the keeper is opening or closing the device
 bool g_quit = false;
 bool g_failed = false;          // opening failed for good: stay silent without retrying
 bool g_startedAudio = false;    // we started SDL's audio subsystem (keeper only)
+bool g_heldForFork = false;     // a fork is being taken: the keeper leaves the device as it is
 SDL_AudioDeviceID g_device = 0;
 bool g_deviceLost = false;      // the device failed: closed, silent until the next activation
 std::unique_ptr<sound::Mix> g_mix;   // exists while the keeper runs
@@ -155,7 +157,9 @@ void Keep()
 {
     std::unique_lock<std::mutex> lock(g_lock);
     for (;;) {
-        g_changed.wait(lock, [] { return g_quit || (g_wanted && !g_device && MayOpen()) || (MustClose() && g_device); });
+        g_changed.wait(lock, [] {
+            return g_quit || (!g_heldForFork && ((g_wanted && !g_device && MayOpen()) || (MustClose() && g_device)));
+        });
         if (g_quit) break;
         if (MustClose() && g_device)
             CloseNow(lock);
@@ -185,9 +189,42 @@ bool OutputLost()
     return g_deviceLost;
 }
 
+// SDL shows a message box from a fork of the program. A fork taken while
+// the keeper is inside SDL's opening or closing of the device (which loads
+// libraries and allocates), or while the callback renders, hands the child
+// an allocator and a library loader in mid-change: a sanitizer's allocator,
+// which takes no care of forks, then hangs the box's process. So a fork waits
+// until the keeper is between two steps and the callback between two blocks,
+// and holds both there for the moment the fork takes.
+SDL_AudioDeviceID g_deviceHeld = 0;
+
+void HoldStillForFork()
+{
+    std::unique_lock<std::mutex> lock(g_lock);
+    g_changed.wait(lock, [] { return !g_busy; });
+    g_heldForFork = true;
+    g_deviceHeld = g_device;
+    lock.unlock();
+    if (g_deviceHeld) SDL_LockAudioDevice(g_deviceHeld);
+}
+
+void LetGoAfterFork()
+{
+    if (g_deviceHeld) SDL_UnlockAudioDevice(g_deviceHeld);
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_heldForFork = false;
+    g_deviceHeld = 0;
+    g_changed.notify_all();
+}
+
+// The box's process never plays: it only needs its allocator whole.
+void AfterForkInChild() {}
+
 // The mix and its keeper, once (again after CloseAudio).
 void EnsureStarted()
 {
+    static const bool forkGuarded = pthread_atfork(HoldStillForFork, LetGoAfterFork, AfterForkInChild) == 0;
+    (void)forkGuarded;
     sound::Mix* mix = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_lock);
