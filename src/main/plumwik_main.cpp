@@ -3,6 +3,7 @@
 #include "app/win_main.h"
 #include "audio/sticker_names.h"
 #include "platform/backend.h"
+#include "platform/memory_policy.h"
 #include "platform/resource_table.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_backend.h"
@@ -55,6 +56,7 @@ struct Arguments {
 
 int main(int argc, char** argv)
 {
+    plat::KeepLargeBlocksOffTheHeap();
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) {

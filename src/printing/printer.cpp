@@ -8,6 +8,7 @@
 #include "imaging/offscreen_buffer.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
+#include "platform/memory_policy.h"
 
 #include <cstring>
 
@@ -124,4 +125,7 @@ void CPrinter::ReleaseSettings()
     m_printDialog.hDevMode = nullptr;
     m_printDialog.hDevNames = nullptr;
     m_printDialog.hDC = nullptr;
+    // The dialog and the job are over: what they held goes back now, not
+    // left in the heap between the page's pictures.
+    plat::ReturnFreedMemory();
 }
