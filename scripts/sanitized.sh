@@ -11,6 +11,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 NORMAL="${PLUMWIK_BUILD:-$ROOT/build}"
 SANITIZED="${PLUMWIK_SANITIZED_BUILD:-$ROOT/build-asan}"
 JOBS="$(nproc)"
+SANITIZER_UNSAFE_BOX_TESTS='^Desktop(WithWindowManager)?\.(.*MessageBox|.*AfterABox)'
 
 source "$ROOT/scripts/lib/sanitized-build.sh"
 PLUMWIK_JOBS="${PLUMWIK_JOBS:-$JOBS}" build_sanitized "$NORMAL" "$SANITIZED"
@@ -23,6 +24,12 @@ else
   # The desktop tests (X servers, window managers, SDL's message boxes) run
   # after the rest, so the machine is not loaded by other tests meanwhile.
   # Each runs once: they wait for what they look at, not for a time.
+  # The tests of SDL's message boxes run in the normal suite only: SDL draws
+  # the box in a fork of the program, and the sanitizers' allocator of this
+  # toolchain takes none of its locks across a fork, so a box's process hangs
+  # for good when any thread (ours or a library's) was allocating at that
+  # moment. The C library's allocator is fork-safe; the program holds its
+  # own sound threads off a fork, which leaves the libraries' threads.
   ctest --output-on-failure -j "$JOBS" --timeout 900 -LE desktop
-  ctest --output-on-failure -j "$JOBS" --timeout 900 -L desktop
+  ctest --output-on-failure -j "$JOBS" --timeout 900 -L desktop -E "$SANITIZER_UNSAFE_BOX_TESTS"
 fi
