@@ -1,7 +1,6 @@
 #include "app/main_loop.h"
 
 #include "app/page_window.h"
-#include "platform/memory_policy.h"
 #include "platform/system.h"
 
 int g_appActive = 1;
@@ -26,21 +25,6 @@ bool RedrewStalePage()
            g_idleRedraw(g_pPageWindow->getHWnd());
 }
 
-// Freed memory goes back to the system once the program falls idle, at most
-// every half minute: the toolkit's dialogs and the page pictures leave free
-// pages scattered through the heap, which would otherwise stay the program's
-// for the rest of an afternoon.
-constexpr DWORD kTrimEveryMs = 30000;
-DWORD g_lastTrim = 0;
-
-void ReturnFreedMemoryNowAndThen()
-{
-    const DWORD now = timeGetTime();
-    if (now - g_lastTrim < kTrimEveryMs) return;
-    g_lastTrim = now;
-    plat::ReturnFreedMemory();
-}
-
 }  // namespace
 
 int RunMainLoop()
@@ -56,7 +40,6 @@ int RunMainLoop()
         } else {
             // Nothing to show, or another application is active: no
             // processor time until the next message.
-            ReturnFreedMemoryNowAndThen();
             WaitMessage();
         }
     }
