@@ -217,14 +217,12 @@ void LetGoAfterFork()
     g_changed.notify_all();
 }
 
-// The box's process never plays: it only needs its allocator whole.
-void AfterForkInChild() {}
-
 // The mix and its keeper, once (again after CloseAudio).
 void EnsureStarted()
 {
-    static const bool forkGuarded = pthread_atfork(HoldStillForFork, LetGoAfterFork, AfterForkInChild) == 0;
-    (void)forkGuarded;
+    // The box's process never plays, so the child has nothing to let go.
+    static const int forkGuard = pthread_atfork(HoldStillForFork, LetGoAfterFork, nullptr);
+    (void)forkGuard;
     sound::Mix* mix = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_lock);
