@@ -4,10 +4,10 @@
 # the user's own data folder (src/settings/user_folder.cpp).
 #
 # Two layouts share every data file. `cmake --install` puts the program in
-# bin/ and its print dialog module in lib/plumwik/. The package follows
-# Debian's rules for games: the program in /usr/games, the module under the
-# multiarch folder (a private module in /usr/lib/plumwik would make CPack add
-# ldconfig calls to the maintainer scripts), and a menu entry that starts
+# bin/ and its print dialog program in lib/plumwik/. The package follows
+# Debian's rules for games: the program in /usr/games, the print dialog under
+# the multiarch folder (where a package keeps programs of its own built for
+# one architecture), and a menu entry that starts
 # /usr/games/plumwik whatever the session's PATH. The shared files are the
 # default component; the plain layout's own are the component "plain", which
 # the package leaves out, and the package's are the component "debian", which
@@ -31,11 +31,11 @@ if(TARGET plumwik)
   install(TARGETS plumwik RUNTIME DESTINATION ${PLUMWIK_PACKAGE_PROGRAM_DIR}
           COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
-# The print dialog's module, loaded on the first print; a private folder of
-# its own, where the program looks for it beside its program folder.
-if(TARGET plumwik_gtk_print)
-  install(TARGETS plumwik_gtk_print LIBRARY DESTINATION lib/plumwik COMPONENT plain)
-  install(TARGETS plumwik_gtk_print LIBRARY DESTINATION ${PLUMWIK_PACKAGE_MODULE_DIR}
+# The print dialog program, started for each print; a private folder of its
+# own, where the program looks for it beside its program folder.
+if(TARGET plumwik_print_dialog)
+  install(TARGETS plumwik_print_dialog RUNTIME DESTINATION lib/plumwik COMPONENT plain)
+  install(TARGETS plumwik_print_dialog RUNTIME DESTINATION ${PLUMWIK_PACKAGE_MODULE_DIR}
           COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 install(DIRECTORY ${PLUMWIK_RUN_DIR}/data3 DESTINATION ${PLUMWIK_SHARE_DIR}
@@ -96,7 +96,7 @@ foreach(target plumwik plumwik_gtk_print plumwik_art plumwik_docs)
   endif()
 endforeach()
 
-# The Debian package: the program, its print dialog module and its data.
+# The Debian package: the program, its print dialog program and its data.
 # dpkg-shlibdeps finds the shared libraries they link; the fonts were needed
 # only to draw the pictures at build time, and the synthesizer needs a General
 # MIDI soundfont.

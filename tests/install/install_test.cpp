@@ -100,7 +100,7 @@ TEST(Install, EveryFileLandsUnderThePrefixAndTheDesktopsValidatorsAcceptThem)
     for (const std::string& file : SharedFiles())
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     // A plain install puts the program on the prefix's own PATH folder.
-    for (const char* file : {"bin/plumwik", "lib/plumwik/libplumwik_gtk_print.so"})
+    for (const char* file : {"bin/plumwik", "lib/plumwik/plumwik-print-dialog"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     EXPECT_FALSE(fs::exists(prefix / "games"));
     size_t pictures = 0;
@@ -140,7 +140,7 @@ TEST(Package, TheDebianPackageHoldsTheProgramAndItsDataAndNeedsOnlyRuntimeLibrar
     std::string multiarch = Output("dpkg-architecture -qDEB_HOST_MULTIARCH");
     ASSERT_FALSE(multiarch.empty());
     multiarch.pop_back();
-    EXPECT_NE(contents.find("./usr/lib/" + multiarch + "/plumwik/libplumwik_gtk_print.so\n"), std::string::npos) << multiarch;
+    EXPECT_NE(contents.find("./usr/lib/" + multiarch + "/plumwik/plumwik-print-dialog\n"), std::string::npos) << multiarch;
     for (const char* plainOnly : {"./usr/bin/", "./usr/lib/plumwik/"})
         EXPECT_EQ(contents.find(plainOnly), std::string::npos) << plainOnly;
     const std::string entry = Output("dpkg-deb --fsys-tarfile '" + deb + "' | tar -xO ./usr/share/applications/" + kAppId + ".desktop");

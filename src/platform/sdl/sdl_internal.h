@@ -124,13 +124,10 @@ void PushEndRequest();
 // Whether an end signal came since the handlers were installed (one that came
 // while the backend was still starting is queued once it can be).
 bool EndWasRequested();
-// Around a message box: BoxOpening is false when the end was asked for
-// already (show none); BoxClosed is true when the end request took the box.
+// Around a message box or the print dialog, each a child process:
+// BoxOpening is false when the end was asked for already (show none);
+// BoxClosed is true when the end request took the box.
 bool BoxOpening();
 bool BoxClosed();
-// The same around a dialog run in this process (the desktop's print dialog,
-// closed with BoxClosed): an end request calls cancel, from another thread,
-// until the dialog is gone.
-bool InProcessDialogOpening(void (*cancel)());
 
 }  // namespace plat::sdl

@@ -1,26 +1,33 @@
 // Printing on the desktop: the print system's queues, chosen in the
-// desktop's print dialog. The dialog's module is loaded on the first print
-// (the program links no toolkit and starts none until then) and stands over
-// the full-screen window; like a message box it is the program's own window,
-// so the program stays the active one while it is open.
+// desktop's print dialog. The dialog is a program of its own
+// (platform/sdl/print_dialog_protocol.h), started for each print: the program
+// links no toolkit and never holds one. It stands over the full-screen window
+// as its transient, and is ended as a message box is when the program is
+// asked to end.
 #include "platform/print_internal.h"
-#include "platform/sdl/print_dialog_module.h"
+#include "platform/sdl/print_dialog_protocol.h"
 #include "platform/sdl/sdl_internal.h"
 
 #include <SDL2/SDL_syswm.h>
 #include <cups/cups.h>
-#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace plat::sdl {
 namespace {
 
-constexpr char kModuleName[] = "libplumwik_gtk_print.so";
+namespace dialog = print_dialog;
 
 std::string ProgramFolder()
 {
@@ -33,60 +40,104 @@ std::string ProgramFolder()
 }
 
 // A program that runs from its build tree (the program, the runner, the
-// test probes) takes the module the build left in <build>/modules; the build
-// tree is the nearest folder above the program that holds CMakeCache.txt.
-// Found, not compiled in, so the packaged program names no folder of the
-// machine that built it.
-std::string BuildTreeModule(const std::string& folder)
+// test probes) takes the dialog program the build left in <build>/modules;
+// the build tree is the nearest folder above the program that holds
+// CMakeCache.txt. Found, not compiled in, so the packaged program names no
+// folder of the machine that built it.
+std::string BuildTreeDialog(const std::string& folder)
 {
     std::string dir = folder;
     for (;;) {
-        if (access((dir + "/CMakeCache.txt").c_str(), R_OK) == 0) return dir + "/modules/" + kModuleName;
+        if (access((dir + "/CMakeCache.txt").c_str(), R_OK) == 0) return dir + "/modules/" + dialog::kProgramName;
         const size_t slash = dir.rfind('/');
         if (slash == std::string::npos || slash == 0) return "";
         dir.erase(slash);
     }
 }
 
-// Set while the print dialog stands, so that an end request can cancel it.
-PlumwikPrintDialogCancelFunction g_cancelDialog = nullptr;
-
 // Where the install puts it (<prefix>/lib/plumwik beside <prefix>/bin, or
 // the package's <prefix>/lib/<multiarch>/plumwik beside <prefix>/games),
 // beside the program, and where a build put it, the last only when no
-// installed module is there: an installed program never loads code from a
-// build folder while its own module is present.
-PlumwikPrintDialogFunction LoadDialog()
+// installed one is there: an installed program never runs code from a build
+// folder while its own dialog is present.
+std::string FindDialog()
 {
-    static bool tried = false;
-    static PlumwikPrintDialogFunction function = nullptr;
-    if (tried) return function;
-    tried = true;
+    static bool looked = false;
+    static std::string found;
+    if (looked) return found;
+    looked = true;
     std::vector<std::string> candidates;
     const std::string folder = ProgramFolder();
     if (!folder.empty()) {
-        candidates.push_back(folder + "/../lib/plumwik/" + kModuleName);
+        candidates.push_back(folder + "/../lib/plumwik/" + dialog::kProgramName);
 #ifdef PLUMWIK_LIBRARY_ARCHITECTURE
-        candidates.push_back(folder + "/../lib/" PLUMWIK_LIBRARY_ARCHITECTURE "/plumwik/" + kModuleName);
+        candidates.push_back(folder + "/../lib/" PLUMWIK_LIBRARY_ARCHITECTURE "/plumwik/" + dialog::kProgramName);
 #endif
-        candidates.push_back(folder + "/" + kModuleName);
-        candidates.push_back(BuildTreeModule(folder));
+        candidates.push_back(folder + "/" + dialog::kProgramName);
+        candidates.push_back(BuildTreeDialog(folder));
     }
     for (const std::string& path : candidates) {
-        if (access(path.c_str(), R_OK) != 0) continue;
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            std::fprintf(stderr, "print dialog: %s\n", dlerror());
-            continue;
+        if (!path.empty() && access(path.c_str(), X_OK) == 0) {
+            found = path;
+            break;
         }
-        function = reinterpret_cast<PlumwikPrintDialogFunction>(dlsym(module, PLUMWIK_PRINT_DIALOG_ENTRY));
-        g_cancelDialog =
-            reinterpret_cast<PlumwikPrintDialogCancelFunction>(dlsym(module, PLUMWIK_PRINT_DIALOG_CANCEL_ENTRY));
-        if (function) break;
-        dlclose(module);
     }
-    if (!function) std::fprintf(stderr, "print dialog: %s not found; nothing can be printed\n", kModuleName);
-    return function;
+    if (found.empty()) std::fprintf(stderr, "print dialog: %s not found; nothing can be printed\n", dialog::kProgramName);
+    return found;
+}
+
+// Starts the dialog program with the request as its arguments and reads its
+// answer until it ends. Its standard output is the only descriptor it gets
+// from us besides standard error: the program's own files, sockets and the
+// single-instance lock stay ours. False when it could not be started.
+bool RunDialog(const std::string& program, const std::vector<std::string>& arguments, std::string* answer)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, out[1], 1);
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    // The dialog starts with no signal blocked and the end signals at their
+    // defaults, whatever this thread has set.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, ends;
+    sigemptyset(&none);
+    sigemptyset(&ends);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD}) sigaddset(&ends, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &ends);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int started = posix_spawn(&child, program.c_str(), &files, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    close(out[1]);
+    if (started != 0) {
+        close(out[0]);
+        std::fprintf(stderr, "print dialog: %s could not be started: %s\n", program.c_str(), std::strerror(started));
+        return false;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        // Read to the end either way, so the dialog never waits on a full pipe.
+        if (answer->size() <= dialog::kMostAnswerBytes) answer->append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
 }
 
 unsigned long NativeWindow()
@@ -99,33 +150,26 @@ unsigned long NativeWindow()
     return static_cast<unsigned long>(info.info.x11.window);
 }
 
-void Copy(char* out, size_t size, const std::string& text)
+dialog::Choice ChoiceFrom(const PrintDialogRequest& request)
 {
-    std::strncpy(out, text.c_str(), size - 1);
-    out[size - 1] = 0;
-}
-
-PlumwikPrintChoice ChoiceFrom(const PrintDialogRequest& request)
-{
-    PlumwikPrintChoice c{};
-    c.version = PLUMWIK_PRINT_DIALOG_VERSION;
+    dialog::Choice c;
     c.title = "Print";
     c.parentWindow = NativeWindow();
     c.hidePrintToFile = (request.flags & PD_HIDEPRINTTOFILE) != 0;
-    Copy(c.printer, sizeof c.printer, request.settings.name);
+    c.printer = request.settings.name;
     c.landscape = request.settings.orientation == DMORIENT_LANDSCAPE;
     if (pwg_media_t* media = pwgMediaForSize(request.settings.paper.width, request.settings.paper.height))
-        Copy(c.paperName, sizeof c.paperName, media->pwg);
+        c.paperName = media->pwg;
     c.paperWidth = request.settings.paper.width;
     c.paperHeight = request.settings.paper.height;
-    c.copies = request.settings.copies;
+    c.copies = request.settings.copies > 0 ? request.settings.copies : 1;
     return c;
 }
 
-void TakeChoice(const PlumwikPrintChoice& c, PrintDialogRequest* request)
+void TakeChoice(const dialog::Choice& c, PrintDialogRequest* request)
 {
     PrinterSettings& s = request->settings;
-    if (c.printer[0] && s.name != c.printer) {
+    if (!c.printer.empty() && s.name != c.printer) {
         // Another printer brings its own paper (PrintDlgA looks it up).
         s.name = c.printer;
     } else if (c.paperWidth > 0 && c.paperHeight > 0) {
@@ -143,18 +187,20 @@ int DropFocusLoss(void*, SDL_Event* e)
 
 bool PrintDialog(PrintDialogRequest* request)
 {
-    PlumwikPrintDialogFunction show = LoadDialog();
-    if (!show) return false;
+    const std::string program = FindDialog();
+    if (program.empty()) return false;
     State& state = TheState();
-    PlumwikPrintChoice choice = ChoiceFrom(*request);
+    dialog::Choice choice = ChoiceFrom(*request);
     // The program is being ended: no dialog is shown, and one standing is
-    // cancelled.
-    if (!InProcessDialogOpening(g_cancelDialog)) return false;
+    // ended as a message box's process is.
+    if (!BoxOpening()) return false;
     // The pointer must be free to reach the dialog.
     if (state.window) SDL_SetWindowMouseRect(state.window, nullptr);
     const bool wasActive = state.lastActive == 1;
-    const int answer = show(&choice);
+    std::string text;
+    const bool ran = RunDialog(program, dialog::RequestArguments(choice), &text);
     const bool ended = BoxClosed();
+    const dialog::Answer answer = ran ? dialog::ReadAnswer(text, &choice) : dialog::Answer::Unavailable;
     if (state.window && state.haveClip) ApplyClip();
     if (state.window && state.shown) Focus();
     if (wasActive) {
@@ -163,8 +209,10 @@ bool PrintDialog(PrintDialogRequest* request)
     }
     // Where the dialog stood the window shows the page again.
     Redraw();
-    if (answer < 0) std::fprintf(stderr, "print dialog: the desktop's print dialog could not be shown\n");
-    if (ended || answer != 1) return false;
+    if (ended) return false;
+    if (answer == dialog::Answer::Unavailable)
+        std::fprintf(stderr, "print dialog: the desktop's print dialog could not be shown\n");
+    if (answer != dialog::Answer::Chosen) return false;
     TakeChoice(choice, request);
     return true;
 }

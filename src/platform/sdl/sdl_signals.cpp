@@ -4,9 +4,9 @@
 // moment never sees (SDL shows the box from a child process and waits for
 // it), so the box would stay until someone answers it. Here the signals are
 // taken by a handler that only writes to a pipe; a thread of their own reads
-// it, queues the quit event and, while a box stands, ends the box's process
-// (or cancels the print dialog, which runs in this process), so the box
-// counts as cancelled and the program closes in order.
+// it, queues the quit event and, while a box or the print dialog stands,
+// ends its process, so the box counts as cancelled and the program closes in
+// order.
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -36,8 +36,6 @@ std::atomic<bool> g_installed{false};
 std::atomic<bool> g_boxOpen{false};
 std::atomic<bool> g_endRequested{false};
 std::atomic<bool> g_boxEnded{false};
-// Set while the standing box is a dialog of this process, not a child process.
-std::atomic<void (*)()> g_cancelDialog{nullptr};
 struct sigaction g_previous[kEndSignalCount];
 std::atomic<bool> g_ignoreAfterRemoval{false};
 
@@ -62,8 +60,8 @@ long ParentOf(const char* pid)
     return std::strtol(stat.c_str() + end + 4, nullptr, 10);   // ") S PPID"
 }
 
-// The box's process is a child of ours; the program has no other child while
-// a box stands (the box holds its only thread).
+// The box's or the print dialog's process is a child of ours; the program has
+// no other child while one stands (it holds the main thread).
 void EndBoxProcesses()
 {
     DIR* proc = opendir("/proc");
@@ -90,8 +88,7 @@ void WatchEndSignals()
         PushEndRequest();
         // The box may be on its way up still: keep at it until it is gone.
         while (g_boxOpen) {
-            if (void (*cancel)() = g_cancelDialog.load()) cancel();
-            else EndBoxProcesses();
+            EndBoxProcesses();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
@@ -133,7 +130,6 @@ bool EndWasRequested()
 
 bool BoxOpening()
 {
-    g_cancelDialog = nullptr;
     g_boxEnded = false;
     g_boxOpen = true;
     if (!g_endRequested) return true;
@@ -144,19 +140,7 @@ bool BoxOpening()
 bool BoxClosed()
 {
     g_boxOpen = false;
-    g_cancelDialog = nullptr;
     return g_boxEnded.exchange(false) || g_endRequested;
-}
-
-bool InProcessDialogOpening(void (*cancel)())
-{
-    g_cancelDialog = cancel;
-    g_boxEnded = false;
-    g_boxOpen = true;
-    if (!g_endRequested) return true;
-    g_boxOpen = false;
-    g_cancelDialog = nullptr;
-    return false;
 }
 
 }  // namespace plat::sdl

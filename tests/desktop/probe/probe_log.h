@@ -1,7 +1,7 @@
 // The probes' log: one line a call, flushed at once, so a test reading the
 // file sees each line as it happens. Nothing is written while g_log is null.
 // In a namespace: a global g_log would take the place of GLib's function of
-// that name in a probe that loads GTK (the print dialog's module).
+// that name in any probe that came to load GLib.
 #pragma once
 
 #include <cstdarg>

@@ -1,48 +1,45 @@
-// The print dialog module: GTK's print dialog over the print system's
-// queues, which is what the desktop's own programs show. The toolkit is
-// started on the first call and kept for the rest of the run.
-#include "platform/sdl/print_dialog_module.h"
+// The print dialog program: GTK's print dialog over the print system's
+// queues, which is what the desktop's own programs show, for one print of
+// the program that starts it. The request comes as the arguments, the answer
+// goes to standard output (platform/sdl/print_dialog_protocol.h). SIGTERM
+// counts as Cancel.
+#include "platform/sdl/print_dialog_protocol.h"
 
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
 
-#include <cstring>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
-bool g_started = false;
-bool g_failed = false;
-GtkWidget* g_standing = nullptr;   // the dialog being run; the toolkit's thread only
+using plat::sdl::print_dialog::Answer;
+using plat::sdl::print_dialog::Choice;
+
+GtkWidget* g_standing = nullptr;   // the dialog being run
 
 bool StartToolkit(bool onlyPrintSystem)
 {
-    if (g_started) return true;
-    if (g_failed) return false;
-    // The program's number formatting stays as it is.
-    gtk_disable_setlocale();
-    g_started = gtk_init_check(nullptr, nullptr);
-    g_failed = !g_started;
+    if (!gtk_init_check(nullptr, nullptr)) return false;
     // Only the print system's queues: no printing to a file. The toolkit
     // reads this when it first looks for printers.
-    if (g_started && onlyPrintSystem) g_object_set(gtk_settings_get_default(), "gtk-print-backends", "cups", nullptr);
-    return g_started;
+    if (onlyPrintSystem) g_object_set(gtk_settings_get_default(), "gtk-print-backends", "cups", nullptr);
+    return true;
 }
 
-void Copy(char* out, size_t size, const char* text)
-{
-    std::strncpy(out, text ? text : "", size - 1);
-    out[size - 1] = 0;
-}
-
-GtkPageSetup* PresetPageSetup(const PlumwikPrintChoice& c)
+GtkPageSetup* PresetPageSetup(const Choice& c)
 {
     GtkPageSetup* setup = gtk_page_setup_new();
     gtk_page_setup_set_orientation(setup, c.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
     if (c.paperWidth > 0 && c.paperHeight > 0) {
         const double pointsPerHmm = 72.0 / 2540.0;
         GtkPaperSize* paper =
-            c.paperName[0] ? gtk_paper_size_new_from_ipp(c.paperName, c.paperWidth * pointsPerHmm, c.paperHeight * pointsPerHmm)
+            !c.paperName.empty() ? gtk_paper_size_new_from_ipp(c.paperName.c_str(), c.paperWidth * pointsPerHmm,
+                                                              c.paperHeight * pointsPerHmm)
                            : gtk_paper_size_new_custom("plumwik-sheet", "Sheet", c.paperWidth / 100.0, c.paperHeight / 100.0,
                                                        GTK_UNIT_MM);
         gtk_page_setup_set_paper_size(setup, paper);
@@ -77,17 +74,17 @@ void StandOver(GtkWidget* dialog, unsigned long parent)
     }
 }
 
-void ReadChoice(GtkPrintUnixDialog* dialog, PlumwikPrintChoice* c)
+void ReadChoice(GtkPrintUnixDialog* dialog, Choice* c)
 {
     if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog))
-        Copy(c->printer, sizeof c->printer, gtk_printer_get_name(printer));
+        c->printer = gtk_printer_get_name(printer) ? gtk_printer_get_name(printer) : "";
     if (GtkPageSetup* setup = gtk_print_unix_dialog_get_page_setup(dialog)) {
         const GtkPageOrientation o = gtk_page_setup_get_orientation(setup);
         c->landscape = o == GTK_PAGE_ORIENTATION_LANDSCAPE || o == GTK_PAGE_ORIENTATION_REVERSE_LANDSCAPE;
         if (GtkPaperSize* paper = gtk_page_setup_get_paper_size(setup)) {
             c->paperWidth = static_cast<int>(gtk_paper_size_get_width(paper, GTK_UNIT_MM) * 100 + 0.5);
             c->paperHeight = static_cast<int>(gtk_paper_size_get_height(paper, GTK_UNIT_MM) * 100 + 0.5);
-            c->paperName[0] = 0;   // the caller names the size it measures
+            c->paperName.clear();   // the caller names the size it measures
         }
     }
     if (GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog)) {
@@ -99,7 +96,7 @@ void ReadChoice(GtkPrintUnixDialog* dialog, PlumwikPrintChoice* c)
 gboolean CancelStanding(gpointer)
 {
     if (g_standing) gtk_dialog_response(GTK_DIALOG(g_standing), GTK_RESPONSE_CANCEL);
-    return G_SOURCE_REMOVE;
+    return G_SOURCE_CONTINUE;
 }
 
 // Lets the closed dialog's window go before the program draws again.
@@ -109,17 +106,19 @@ void Settle()
     gdk_display_flush(gdk_display_get_default());
 }
 
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int plumwik_print_dialog(PlumwikPrintChoice* c)
+Answer ShowDialog(Choice* c)
 {
-    if (!c || c->version != PLUMWIK_PRINT_DIALOG_VERSION) return -1;
-    if (!StartToolkit(c->hidePrintToFile != 0)) return -1;
+    if (!StartToolkit(c->hidePrintToFile)) return Answer::Unavailable;
+    // The end of the program that asked (it ends us with SIGTERM) or of the
+    // session: the dialog is cancelled, and the answer still given.
+    g_unix_signal_add(SIGTERM, CancelStanding, nullptr);
+    g_unix_signal_add(SIGINT, CancelStanding, nullptr);
+    g_unix_signal_add(SIGHUP, CancelStanding, nullptr);
 
-    GtkWidget* widget = gtk_print_unix_dialog_new(c->title, nullptr);
+    GtkWidget* widget = gtk_print_unix_dialog_new(c->title.c_str(), nullptr);
     auto* dialog = GTK_PRINT_UNIX_DIALOG(widget);
     GtkPrintSettings* settings = gtk_print_settings_new();
-    if (c->printer[0]) gtk_print_settings_set_printer(settings, c->printer);
+    if (!c->printer.empty()) gtk_print_settings_set_printer(settings, c->printer.c_str());
     gtk_print_settings_set_orientation(settings,
                                        c->landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
     gtk_print_settings_set_n_copies(settings, c->copies > 0 ? c->copies : 1);
@@ -145,11 +144,21 @@ extern "C" __attribute__((visibility("default"))) int plumwik_print_dialog(Plumw
     if (chosen) ReadChoice(dialog, c);
     gtk_widget_destroy(widget);
     Settle();
-    return chosen ? 1 : 0;
+    return chosen ? Answer::Chosen : Answer::Cancelled;
 }
 
-// The toolkit's own loop answers it: the dialog is only touched on its thread.
-extern "C" __attribute__((visibility("default"))) void plumwik_print_dialog_cancel()
+}  // namespace
+
+int main(int argc, char** argv)
 {
-    g_idle_add(CancelStanding, nullptr);
+    Choice choice;
+    const std::vector<std::string> request(argv + 1, argv + argc);
+    if (!plat::sdl::print_dialog::ReadRequest(request, &choice)) {
+        std::fprintf(stderr, "%s: not a print request\n", plat::sdl::print_dialog::kProgramName);
+        return 2;
+    }
+    const Answer answer = ShowDialog(&choice);
+    const std::string text = plat::sdl::print_dialog::AnswerText(answer, choice);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) return 1;
+    return 0;
 }
