@@ -297,6 +297,11 @@ Probe::Probe(const std::string& logPath, const std::vector<std::string>& argumen
     m_pid = Spawn(argv, 2);
 }
 
+Probe::Probe(const std::string& program, const std::string& logPath, const std::string& errorPath)
+{
+    m_pid = Spawn({"/bin/sh", "-c", "exec \"$0\" --log \"$1\" 2> \"$2\"", program, logPath, errorPath}, 2);
+}
+
 Probe::~Probe()
 {
     Kill();

@@ -61,6 +61,8 @@ private:
 class Probe {
 public:
     Probe(const std::string& logPath, const std::vector<std::string>& arguments);
+    // A copy of a probe at another path, its standard error into errorPath.
+    Probe(const std::string& program, const std::string& logPath, const std::string& errorPath);
     ~Probe();
     Probe(const Probe&) = delete;
     Probe& operator=(const Probe&) = delete;

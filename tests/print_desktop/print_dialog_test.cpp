@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -127,5 +131,85 @@ TEST_P(PrintDialogOnDesktop, EscapeCancelsAndNothingIsPrinted)
 
 INSTANTIATE_TEST_SUITE_P(PrintDialog, PrintDialogOnDesktop, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "WithWindowManager" : "WithoutWindowManager"; });
+
+// The dialog is a process of its own, and the program believes only a whole
+// answer from it: a stand-in dialog beside a copy of the probe (where the
+// program looks first once no installed one is found) that ends without a
+// word, is killed in the middle of its answer, answers nonsense, or answers
+// properly.
+struct StandIn {
+    const char* name;
+    const char* script;   // after the request is written to request.txt
+    bool prints;
+};
+
+class PrintDialogStandIn : public ::testing::TestWithParam<StandIn>, protected desktop_test::ProbeSession {
+protected:
+    void SetUp() override
+    {
+        if (!desktop_test::XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
+        bool failed = false;
+        const std::string why = m_cups.Start(&failed);
+        ASSERT_FALSE(failed) << why;
+        if (!why.empty()) GTEST_SKIP() << why;
+        ASSERT_TRUE(m_x.Start(false)) << "Xvfb did not start";
+        namespace fs = std::filesystem;
+        fs::create_directories(m_bin);
+        fs::copy_file(DESKTOP_PROBE, m_bin + "/print_probe");
+        std::ofstream(m_bin + "/plumwik-print-dialog") << "#!/bin/sh\n"
+                                                        << "for a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/request.txt\"\n"
+                                                        << GetParam().script << "\n";
+        fs::permissions(m_bin + "/plumwik-print-dialog", fs::perms::owner_all);
+    }
+
+    std::string Errors() const
+    {
+        std::ifstream in(m_runtime.path() + "/errors.txt");
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+    printtest::PrivateCups m_cups;
+    std::string m_bin = m_runtime.path() + "/bin";
+};
+
+TEST_P(PrintDialogStandIn, OnlyAWholeAnswerPrints)
+{
+    desktop_test::Probe probe(m_bin + "/print_probe", m_log, m_runtime.path() + "/errors.txt");
+    ASSERT_TRUE(probe.started());
+    int code = -1;
+    ASSERT_TRUE(probe.WaitForExit(kWait, &code)) << Dump();
+    EXPECT_EQ(code, 0) << Errors();
+
+    // The preset went as the request: the default queue, landscape, over
+    // the probe's window.
+    const std::vector<std::string> request = desktop_test::ReadLines(m_bin + "/request.txt");
+    EXPECT_NE(std::find(request.begin(), request.end(), "printer=PlumwikPDF"), request.end()) << Errors();
+    EXPECT_NE(std::find(request.begin(), request.end(), "landscape=1"), request.end());
+    EXPECT_EQ(std::find(request.begin(), request.end(), "parent=0"), request.end());
+
+    const std::vector<std::string> log = JobLog(m_runtime.path());
+    ASSERT_FALSE(log.empty()) << Dump();
+    EXPECT_EQ(log.front(), "CPrinter::CPrinter: Printer Dialog");
+    const bool couldNotShow = Errors().find("print dialog: the desktop's print dialog could not be shown\n") != std::string::npos;
+    if (GetParam().prints) {
+        EXPECT_EQ(log.back(), "COffScreenBufferView::DrawToPrinter: Using StretchDIBits to draw") << Dump();
+        EXPECT_EQ(printtest::QueueJobs().size(), 1u);
+        EXPECT_FALSE(couldNotShow) << Errors();
+    } else {
+        EXPECT_EQ(log, (std::vector<std::string>{"CPrinter::CPrinter: Printer Dialog",
+                                                 "CPrinter::CPrinter: Unable to get a printer DC"})) << Dump();
+        EXPECT_TRUE(printtest::QueueJobs().empty());
+        EXPECT_TRUE(couldNotShow) << Errors();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintDialog, PrintDialogStandIn, ::testing::Values(
+    StandIn{"EndsWithoutAWord", "exit 1", false},
+    StandIn{"KilledMidAnswer", "printf 'chosen\\nprinter=PlumwikPDF\\n'; kill -9 $$", false},
+    StandIn{"AnswersNonsense", "echo 'print it, please'", false},
+    StandIn{"AnswersWhole", "printf 'chosen\\nprinter=PlumwikPDF\\nlandscape=1\\ncopies=1\\nend\\n'", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
