@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <ostream>
 #include <sstream>
 #include <thread>
 
@@ -142,6 +143,12 @@ struct StandIn {
     const char* script;   // after the request is written to request.txt
     bool prints;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const StandIn& standIn, std::ostream* out)
+{
+    *out << standIn.name;
+}
 
 class PrintDialogStandIn : public ::testing::TestWithParam<StandIn>, protected desktop_test::ProbeSession {
 protected:
