@@ -3,6 +3,7 @@
 // the default queue in landscape, and is answered with the keyboard: Return
 // prints the page on the default queue, Escape cancels.
 #include "printing/private_cups.h"
+#include "support/temp_dir.h"
 #include "temp_runtime.h"
 #include "harness.h"
 
@@ -11,10 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <ostream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -39,17 +38,33 @@ std::vector<std::string> JobLog(const std::string& folder)
     return lines;
 }
 
-class PrintDialogOnDesktop : public ::testing::TestWithParam<bool>, protected desktop_test::ProbeSession {
+// A print system and an X server of the test's own; the test is skipped
+// where the machine can run neither.
+class PrintSession : protected desktop_test::ProbeSession {
 protected:
-    void SetUp() override
+    void StartPrintSystemAndScreen(bool windowManager)
     {
         if (!desktop_test::XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
         bool failed = false;
         const std::string why = m_cups.Start(&failed);
         ASSERT_FALSE(failed) << why;
         if (!why.empty()) GTEST_SKIP() << why;
-        ASSERT_TRUE(m_x.Start(GetParam())) << "Xvfb did not start";
+        ASSERT_TRUE(m_x.Start(windowManager)) << "Xvfb did not start";
     }
+
+    std::string Dump() const
+    {
+        std::string all = ProbeSession::Dump();
+        for (const std::string& line : JobLog(m_runtime.path())) all += "  log.txt: " + line + "\n";
+        return all;
+    }
+
+    printtest::PrivateCups m_cups;
+};
+
+class PrintDialogOnDesktop : public ::testing::TestWithParam<bool>, protected PrintSession {
+protected:
+    void SetUp() override { StartPrintSystemAndScreen(GetParam()); }
 
     // The dialog's window once it is shown, 0 if it never is; the time it
     // took from the print command is printed.
@@ -78,15 +93,6 @@ protected:
         }
         return false;
     }
-
-    std::string Dump() const
-    {
-        std::string all = ProbeSession::Dump();
-        for (const std::string& line : JobLog(m_runtime.path())) all += "  log.txt: " + line + "\n";
-        return all;
-    }
-
-    printtest::PrivateCups m_cups;
 };
 
 TEST_P(PrintDialogOnDesktop, ReturnPrintsTheLandscapePageOnTheDefaultQueue)
@@ -150,34 +156,24 @@ void PrintTo(const StandIn& standIn, std::ostream* out)
     *out << standIn.name;
 }
 
-class PrintDialogStandIn : public ::testing::TestWithParam<StandIn>, protected desktop_test::ProbeSession {
+class PrintDialogStandIn : public ::testing::TestWithParam<StandIn>, protected PrintSession {
 protected:
     void SetUp() override
     {
-        if (!desktop_test::XvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
-        bool failed = false;
-        const std::string why = m_cups.Start(&failed);
-        ASSERT_FALSE(failed) << why;
-        if (!why.empty()) GTEST_SKIP() << why;
-        ASSERT_TRUE(m_x.Start(false)) << "Xvfb did not start";
+        StartPrintSystemAndScreen(false);
+        if (IsSkipped() || HasFatalFailure()) return;
         namespace fs = std::filesystem;
         fs::create_directories(m_bin);
         fs::copy_file(DESKTOP_PROBE, m_bin + "/print_probe");
-        std::ofstream(m_bin + "/plumwik-print-dialog") << "#!/bin/sh\n"
-                                                        << "for a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/request.txt\"\n"
-                                                        << GetParam().script << "\n";
+        testsupport::WriteText(m_bin + "/plumwik-print-dialog",
+                               std::string("#!/bin/sh\n") +
+                                   "for a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/request.txt\"\n" +
+                                   GetParam().script + "\n");
         fs::permissions(m_bin + "/plumwik-print-dialog", fs::perms::owner_all);
     }
 
-    std::string Errors() const
-    {
-        std::ifstream in(m_runtime.path() + "/errors.txt");
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    std::string Errors() const { return testsupport::ReadText(m_runtime.path() + "/errors.txt"); }
 
-    printtest::PrivateCups m_cups;
     std::string m_bin = m_runtime.path() + "/bin";
 };
 

@@ -42,21 +42,6 @@ bool TakeFlag(const std::string& value, bool* out)
     return true;
 }
 
-std::vector<std::string> Fields(const Choice& c)
-{
-    return {
-        "title=" + OneLine(c.title, kMostTitleBytes),
-        "parent=" + std::to_string(c.parentWindow),
-        "only-print-system=" + std::string(c.hidePrintToFile ? "1" : "0"),
-        "printer=" + OneLine(c.printer, kMostPrinterBytes),
-        "landscape=" + std::string(c.landscape ? "1" : "0"),
-        "paper-name=" + OneLine(c.paperName, kMostPaperNameBytes),
-        "paper-width=" + std::to_string(c.paperWidth),
-        "paper-height=" + std::to_string(c.paperHeight),
-        "copies=" + std::to_string(c.copies),
-    };
-}
-
 bool TakeField(const std::string& field, Choice* c)
 {
     const size_t equals = field.find('=');
@@ -75,25 +60,31 @@ bool TakeField(const std::string& field, Choice* c)
     return false;
 }
 
-bool TakeFields(const std::vector<std::string>& fields, Choice* c)
-{
-    Choice read = *c;
-    for (const std::string& field : fields)
-        if (!TakeField(field, &read)) return false;
-    *c = read;
-    return true;
-}
-
 }  // namespace
 
-std::vector<std::string> RequestArguments(const Choice& preset)
+// The request's arguments and the chosen answer's lines are the same fields.
+std::vector<std::string> RequestArguments(const Choice& c)
 {
-    return Fields(preset);
+    return {
+        "title=" + OneLine(c.title, kMostTitleBytes),
+        "parent=" + std::to_string(c.parentWindow),
+        "only-print-system=" + std::string(c.hidePrintToFile ? "1" : "0"),
+        "printer=" + OneLine(c.printer, kMostPrinterBytes),
+        "landscape=" + std::string(c.landscape ? "1" : "0"),
+        "paper-name=" + OneLine(c.paperName, kMostPaperNameBytes),
+        "paper-width=" + std::to_string(c.paperWidth),
+        "paper-height=" + std::to_string(c.paperHeight),
+        "copies=" + std::to_string(c.copies),
+    };
 }
 
 bool ReadRequest(const std::vector<std::string>& arguments, Choice* preset)
 {
-    return TakeFields(arguments, preset);
+    Choice read = *preset;
+    for (const std::string& field : arguments)
+        if (!TakeField(field, &read)) return false;
+    *preset = read;
+    return true;
 }
 
 std::string AnswerText(Answer answer, const Choice& choice)
@@ -102,7 +93,7 @@ std::string AnswerText(Answer answer, const Choice& choice)
     switch (answer) {
     case Answer::Chosen:
         text = "chosen\n";
-        for (const std::string& field : Fields(choice)) text += field + "\n";
+        for (const std::string& field : RequestArguments(choice)) text += field + "\n";
         break;
     case Answer::Cancelled: text = "cancelled\n"; break;
     case Answer::Unavailable: text = "unavailable\n"; break;
@@ -127,7 +118,7 @@ Answer ReadAnswer(const std::string& text, Choice* choice)
     if (first == "cancelled" && lines.size() == 2) return Answer::Cancelled;
     if (first != "chosen") return Answer::Unavailable;
     const std::vector<std::string> fields(lines.begin() + 1, lines.end() - 1);
-    return TakeFields(fields, choice) ? Answer::Chosen : Answer::Unavailable;
+    return ReadRequest(fields, choice) ? Answer::Chosen : Answer::Unavailable;
 }
 
 }  // namespace plat::sdl::print_dialog

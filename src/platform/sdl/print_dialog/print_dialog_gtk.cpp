@@ -76,8 +76,10 @@ void StandOver(GtkWidget* dialog, unsigned long parent)
 
 void ReadChoice(GtkPrintUnixDialog* dialog, Choice* c)
 {
-    if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog))
-        c->printer = gtk_printer_get_name(printer) ? gtk_printer_get_name(printer) : "";
+    if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog)) {
+        const char* name = gtk_printer_get_name(printer);
+        c->printer = name ? name : "";
+    }
     if (GtkPageSetup* setup = gtk_print_unix_dialog_get_page_setup(dialog)) {
         const GtkPageOrientation o = gtk_page_setup_get_orientation(setup);
         c->landscape = o == GTK_PAGE_ORIENTATION_LANDSCAPE || o == GTK_PAGE_ORIENTATION_REVERSE_LANDSCAPE;
